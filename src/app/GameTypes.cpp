@@ -1,0 +1,26 @@
+#include "app/GameTypes.h"
+
+#include "bike/BikeTypes.h"
+#include "level/LevelTypes.h"
+#include "menus/MenusTypes.h"
+#include "platform/Engine.h"
+#include "platform/PlatformTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "progress/ProgressTypes.h"
+#include "world/WorldTypes.h"
+
+namespace tw {
+
+void setUpGame(Engine& engine) {
+    TypeRegistry& types = engine.types();
+    registerPlatformTypes(types);
+    registerPhysicsTypes(types);
+    registerProgressTypes(types);
+    registerLevelTypes(types);
+    registerBikeTypes(types);
+    registerWorldTypes(types);
+    registerMenusTypes(types);
+    installPhysics(engine);
+}
+
+}  // namespace tw

@@ -1,0 +1,163 @@
+#include "platform/Assets.h"
+
+#include "platform/Reflect.h"
+#include "platform/SceneLoader.h"
+
+namespace tw {
+
+namespace {
+
+using nlohmann::json;
+
+Color readColor(const json& j, const std::string& where) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw LoadError(where + ": expected a colour [r, g, b] or [r, g, b, a]");
+    for (const auto& v : j)
+        if (!v.is_number()) throw LoadError(where + ": colour parts must be numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+
+void addFace(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    int base = static_cast<int>(m.vertices.size());
+    for (Vec3 v : {a, b, c, d}) {
+        m.vertices.push_back(v);
+        m.normals.push_back(n);
+    }
+    m.uvs.insert(m.uvs.end(), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    // Clockwise seen from outside: the front face in our left-handed convention.
+    m.triangles.insert(m.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
+void addTriangle(Mesh& m, Vec3 a, Vec3 b, Vec3 c) {
+    Vec3 n = normalized(cross(b - a, c - a));
+    int base = static_cast<int>(m.vertices.size());
+    for (Vec3 v : {a, b, c}) {
+        m.vertices.push_back(v);
+        m.normals.push_back(n);
+    }
+    m.uvs.insert(m.uvs.end(), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
+}
+
+void buildCube(Mesh& m) {
+    const float h = 0.5f;
+    addFace(m, {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});
+    addFace(m, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+    addFace(m, {-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});
+    addFace(m, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
+    addFace(m, {-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});
+    addFace(m, {-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
+}
+
+/// Ramp: a wedge one unit on each side rising from z = -0.5 (floor) to z = +0.5 (full height).
+void buildRamp(Mesh& m) {
+    const float h = 0.5f;
+    Vec3 a{-h, -h, -h}, b{h, -h, -h}, c{h, -h, h}, d{-h, -h, h}, e{-h, h, h}, f{h, h, h};
+    addFace(m, d, c, b, a, {0, -1, 0});
+    addFace(m, c, d, e, f, {0, 0, 1});
+    addFace(m, a, b, f, e, normalized(Vec3{0, 1, -1}));
+    addTriangle(m, a, e, d);
+    addTriangle(m, b, c, f);
+}
+
+void buildSphere(Mesh& m, int rings, int segments, float stretch) {
+    for (int r = 0; r <= rings; ++r) {
+        float v = static_cast<float>(r) / static_cast<float>(rings);
+        float phi = v * kPi;
+        for (int s = 0; s <= segments; ++s) {
+            float u = static_cast<float>(s) / static_cast<float>(segments);
+            float theta = u * 2.0f * kPi;
+            Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vec3 p = n * 0.5f;
+            if (stretch > 0.0f) p.y += (n.y > 0 ? stretch : -stretch);
+            m.vertices.push_back(p);
+            m.normals.push_back(n);
+            m.uvs.push_back({u, 1.0f - v, 0});
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            int a = r * (segments + 1) + s, b = a + segments + 1;
+            m.triangles.insert(m.triangles.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+}
+
+void buildCylinder(Mesh& m, int segments, float topRadius) {
+    const float h = 0.5f, r = 0.5f;
+    for (int s = 0; s < segments; ++s) {
+        float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+        Vec3 b0{std::cos(a0) * r, -h, std::sin(a0) * r}, b1{std::cos(a1) * r, -h, std::sin(a1) * r};
+        Vec3 t0{std::cos(a0) * topRadius, h, std::sin(a0) * topRadius}, t1{std::cos(a1) * topRadius, h, std::sin(a1) * topRadius};
+        addTriangle(m, b0, t0, t1);
+        addTriangle(m, b0, t1, b1);
+        if (topRadius > 0.0f) addTriangle(m, {0, h, 0}, t1, t0);
+        addTriangle(m, {0, -h, 0}, b0, b1);
+    }
+}
+
+}  // namespace
+
+Assets::Assets() {
+    for (const char* shape : {"cube", "sphere", "cylinder", "plane", "quad", "capsule", "cone", "ramp"}) {
+        Mesh& mesh = add<Mesh>(shape);
+        buildPrimitive(shape, mesh);
+    }
+}
+
+bool buildPrimitive(std::string_view shape, Mesh& m) {
+    m.vertices.clear();
+    m.normals.clear();
+    m.uvs.clear();
+    m.colors.clear();
+    m.triangles.clear();
+    if (shape == "cube") buildCube(m);
+    else if (shape == "ramp") buildRamp(m);
+    else if (shape == "sphere") buildSphere(m, 12, 18, 0.0f);
+    else if (shape == "capsule") buildSphere(m, 12, 18, 0.5f);
+    else if (shape == "cylinder") buildCylinder(m, 18, 0.5f);
+    else if (shape == "cone") buildCylinder(m, 18, 0.0f);
+    else if (shape == "plane") addFace(m, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
+    else if (shape == "quad") addFace(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+    else return false;
+    ++m.version;
+    return true;
+}
+
+void Assets::loadManifest(const std::string& path) {
+    json j = readJsonFile(path);
+    if (!j.is_object()) throw LoadError(path + ": expected an object with textures, materials and clips");
+    const json empty = json::object();
+    const json& textures = j.contains("textures") ? j["textures"] : empty;
+    const json& materials = j.contains("materials") ? j["materials"] : empty;
+    const json& clips = j.contains("clips") ? j["clips"] : empty;
+    for (const auto& [name, t] : textures.items()) {
+        std::string where = path + ": texture '" + name + "'";
+        Texture& tex = add<Texture>(name);
+        if (t.contains("color")) tex.color = readColor(t["color"], where);
+        if (t.contains("second")) tex.secondColor = readColor(t["second"], where);
+        tex.pattern = t.value("pattern", "solid");
+        tex.size = t.value("size", 64);
+    }
+    for (const auto& [name, m] : materials.items()) {
+        std::string where = path + ": material '" + name + "'";
+        Material& mat = add<Material>(name);
+        if (m.contains("texture")) {
+            auto texName = m["texture"].get<std::string>();
+            mat.mainTexture = find<Texture>(texName);
+            if (!mat.mainTexture) throw LoadError(where + ": no texture named \"" + texName + "\"");
+        }
+        if (m.contains("color")) mat.color = readColor(m["color"], where);
+        mat.transparent = m.value("transparent", false);
+        mat.unlit = m.value("unlit", false);
+    }
+    for (const auto& [name, c] : clips.items()) {
+        AudioClip& clip = add<AudioClip>(name);
+        clip.synth = c.value("synth", "tone");
+        clip.length = c.value("length", 1.0f);
+        clip.frequency = c.value("frequency", 440.0f);
+        clip.loopable = c.value("loop", false);
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,14 @@
+#include "platform/Light.h"
+
+namespace tw {
+
+void Light::describe(TypeBuilder<Light>& b) {
+    b.field("kind", &Light::kind)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("shadows", &Light::shadows);
+}
+
+}  // namespace tw

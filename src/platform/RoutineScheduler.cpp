@@ -1,0 +1,83 @@
+#include "platform/RoutineScheduler.h"
+
+#include <cassert>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace tw {
+
+void RoutineScheduler::start(Routine routine, const Component* owner, float now, long frame) {
+    Entry entry{routine.release(), owner, 0.0f, frame};
+    if (!entry.handle) return;
+    if (!step(entry, now, frame)) return;
+    (resuming_ ? started_ : entries_).push_back(entry);
+}
+
+bool RoutineScheduler::step(Entry& entry, float now, long frame) {
+    auto& promise = entry.handle.promise();
+    promise.wait = WaitKind::None;
+    entry.handle.resume();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            log_.error(std::string("routine failed: ") + e.what());
+        } catch (...) {
+            log_.error("routine failed");
+        }
+    }
+    if (entry.handle.done() || promise.error) {
+        entry.handle.destroy();
+        entry.handle = {};
+        return false;
+    }
+    entry.waitFrame = frame;
+    if (promise.wait == WaitKind::Seconds) entry.resumeAt = now + promise.seconds;
+    return true;
+}
+
+void RoutineScheduler::resume(float now, long frame, bool endOfFrame) {
+    assert(!resuming_);
+    resuming_ = true;
+    for (auto& entry : entries_) {
+        if (!entry.handle) continue;
+        WaitKind wait = entry.handle.promise().wait;
+        bool due = false;
+        if (endOfFrame) due = wait == WaitKind::EndOfFrame;
+        else if (wait == WaitKind::NextFrame) due = frame > entry.waitFrame;
+        else if (wait == WaitKind::Seconds) due = frame > entry.waitFrame && now >= entry.resumeAt;
+        if (due) step(entry, now, frame);
+    }
+    resuming_ = false;
+    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    entries_.insert(entries_.end(), started_.begin(), started_.end());
+    started_.clear();
+}
+
+void RoutineScheduler::resumeFrame(float now, long frame) { resume(now, frame, false); }
+
+void RoutineScheduler::resumeEndOfFrame(float now, long frame) { resume(now, frame, true); }
+
+void RoutineScheduler::endOwnedBy(const GameObject& object) {
+    assert(!resuming_ && "objects are removed only between routine steps");
+    for (auto& entry : entries_) {
+        if (entry.handle && entry.owner && &entry.owner->gameObject() == &object) {
+            entry.handle.destroy();
+            entry.handle = {};
+        }
+    }
+    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+}
+
+void RoutineScheduler::clear() {
+    for (auto& entry : entries_)
+        if (entry.handle) entry.handle.destroy();
+    for (auto& entry : started_)
+        if (entry.handle) entry.handle.destroy();
+    entries_.clear();
+    started_.clear();
+}
+
+}  // namespace tw

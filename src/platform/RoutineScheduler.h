@@ -1,0 +1,52 @@
+#pragma once
+// Runs the routines of one scene. Time is read once per frame, so every
+// routine in a frame sees the same clock.
+
+#include <vector>
+
+#include "platform/Routine.h"
+
+namespace tw {
+
+class Component;
+class GameObject;
+class Log;
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Log& log) : log_(log) {}
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler() { clear(); }
+
+    /// Runs the routine's first step now, then keeps it until it ends.
+    void start(Routine routine, const Component* owner, float now, long frame);
+    /// Resumes routines waiting for the next frame or whose timed wait is over at `now`.
+    void resumeFrame(float now, long frame);
+    /// Resumes routines waiting for the end of the frame.
+    void resumeEndOfFrame(float now, long frame);
+    /// Ends every routine owned by a component of `object` (the object is being removed).
+    void endOwnedBy(const GameObject& object);
+    /// Ends every routine (the scene is unloading).
+    void clear();
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        Routine::Handle handle;
+        const Component* owner;
+        float resumeAt;
+        long waitFrame;  // frame in which the current wait began; frame waits resume in a later one
+    };
+
+    /// Runs one step; false when the routine has ended.
+    bool step(Entry& entry, float now, long frame);
+    void resume(float now, long frame, bool endOfFrame);
+
+    Log& log_;
+    std::vector<Entry> entries_;
+    std::vector<Entry> started_;  // started while resuming; joined afterwards
+    bool resuming_ = false;
+};
+
+}  // namespace tw

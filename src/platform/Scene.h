@@ -1,0 +1,105 @@
+#pragma once
+// One loaded scene: its objects, their lifecycle, routines and per-scene
+// systems. The engine drives it through the frame phases below.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/SceneSystem.h"
+
+namespace tw {
+
+class Engine;
+class RefMap;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    /// Rendering settings of the scene file (sky, fog, sun), read by the window back end.
+    nlohmann::json environment;
+
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    /// Every object that is not removed, in creation order.
+    std::vector<GameObject*> objects() const;
+    std::vector<GameObject*> roots() const;
+    /// The object at "Root/Child/Name", or null.
+    GameObject* find(std::string_view path) const;
+    /// First active object carrying `tag`, in creation order; null when none.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// Copies `original` and its hierarchy, pointing references inside it at the copies.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// Copies a template from the game's resources; null (and a logged error) when it cannot be loaded.
+    GameObject* instantiate(std::string_view templateName, Vec3 position, Quat rotation);
+    /// Removes the object and its hierarchy at the end of the frame, or `delay` seconds of game time later.
+    void destroy(GameObject& object, float delay = 0.0f);
+
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    void addSystem(std::unique_ptr<SceneSystem> system) { systems_.push_back(std::move(system)); }
+    RoutineScheduler& routines() { return routines_; }
+    /// True once the scene has been activated; before that nothing receives lifecycle calls.
+    bool live() const { return live_; }
+
+    // Frame phases, called by the engine in this order.
+    void activate();
+    void runStarts();
+    void fixedStep(float dt);
+    void frameStep();
+    void lateStep();
+    void endOfFrame();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void attach(Component& component);
+    void propagateActive(GameObject& object, bool active);
+    void enableComponent(Component& component);
+    void disableComponent(Component& component);
+    void removeNow(GameObject& object);
+    void removeTree(GameObject& object);
+    void cloneTree(const GameObject& original, Transform* parent, std::vector<std::pair<const GameObject*, GameObject*>>& map);
+    template <class F>
+    void forEachLive(F&& f);
+
+    Engine* engine_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    // Removed objects are kept until the scene unloads, so a stale reference
+    // finds a removed husk (isDestroyed) instead of freed memory.
+    std::vector<std::unique_ptr<GameObject>> removed_;
+    std::vector<Component*> enabled_;       // enabled components on active objects, in enabling order
+    std::vector<Component*> pendingStart_;  // enabled but not yet started
+    std::vector<Component*> iteration_;     // reused snapshot, so frame steps allocate nothing
+    std::vector<GameObject*> removeQueue_;
+    struct TimedRemoval {
+        GameObject* object;
+        float at;
+    };
+    std::vector<TimedRemoval> timedRemovals_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    RoutineScheduler routines_;
+    long componentSerial_ = 0;
+    bool live_ = false;
+};
+
+}  // namespace tw

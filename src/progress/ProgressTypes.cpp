@@ -1,0 +1,9 @@
+#include "progress/ProgressTypes.h"
+
+#include "platform/Reflect.h"
+
+namespace tw {
+
+void registerProgressTypes(TypeRegistry& /*registry*/) {}
+
+}  // namespace tw

@@ -1,0 +1,9 @@
+#include "world/WorldTypes.h"
+
+#include "platform/Reflect.h"
+
+namespace tw {
+
+void registerWorldTypes(TypeRegistry& /*registry*/) {}
+
+}  // namespace tw

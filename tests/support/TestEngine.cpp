@@ -1,0 +1,26 @@
+#include "support/TestEngine.h"
+
+#include <cmath>
+
+#include "app/Boot.h"
+
+namespace tw::test {
+
+std::unique_ptr<Engine> makeEngine() {
+    return bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::make_unique<AppServices>());
+}
+
+void runFrames(Engine& engine, int frames) {
+    for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+}
+
+void runSeconds(Engine& engine, float seconds) { runFrames(engine, static_cast<int>(std::lround(seconds * 60.0f))); }
+
+std::vector<std::string> errors(const Engine& engine) {
+    std::vector<std::string> out;
+    for (const auto& line : const_cast<Engine&>(engine).log().history())
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+}  // namespace tw::test

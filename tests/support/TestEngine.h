@@ -1,0 +1,22 @@
+#pragma once
+// A ready engine for tests: in-memory store, headless services, every game type.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+
+namespace tw::test {
+
+/// Engine over the game's real assets with a fresh in-memory store.
+std::unique_ptr<Engine> makeEngine();
+/// Runs `frames` headless frames of 1/60 s.
+void runFrames(Engine& engine, int frames);
+/// Runs frames until `seconds` of real time have passed at 60 frames per second.
+void runSeconds(Engine& engine, float seconds);
+/// Error lines logged so far.
+std::vector<std::string> errors(const Engine& engine);
+
+}  // namespace tw::test
