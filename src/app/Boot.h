@@ -17,3 +17,10 @@ std::unique_ptr<Engine> bootEngine(const std::string& assetDir, std::unique_ptr<
                                    std::unique_ptr<AppServices> app);
 
 }  // namespace tw
+
+namespace tw {
+
+/// The device services for this run: recorded only when headless, real links and sharing in a window.
+std::unique_ptr<AppServices> makeAppServices(bool headless);
+
+}  // namespace tw

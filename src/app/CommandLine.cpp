@@ -1,0 +1,67 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+bool toFloat(const std::string& s, float& out) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= 0.0f;
+}
+
+bool toInt(const std::string& s, int& out) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size() && out > 0;
+}
+
+}  // namespace
+
+std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) -> bool {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") out.headless = true;
+        else if (a == "--help" || a == "-h") out.help = true;
+        else if (a == "--fullscreen") out.fullscreen = true;
+        else if (a == "--mute") out.mute = true;
+        else if (a == "--autopilot") out.autopilot = true;
+        else if (a == "--store") { if (!value(out.storePath)) return "--store needs a file path"; }
+        else if (a == "--scene") { if (!value(out.sceneName)) return "--scene needs a scene name"; }
+        else if (a == "--script") { if (!value(out.scriptPath)) return "--script needs a file path or -"; }
+        else if (a == "--assets") { if (!value(out.assetDir)) return "--assets needs a folder"; }
+        else if (a == "--screenshot") { if (!value(out.screenshotPath)) return "--screenshot needs a PNG file path"; }
+        else if (a == "--after") { if (!value(v) || !toFloat(v, out.screenshotAfter)) return "--after needs seconds"; }
+        else if (a == "--seconds") { if (!value(v) || !toFloat(v, out.seconds)) return "--seconds needs seconds"; }
+        else if (a == "--width") { if (!value(v) || !toInt(v, out.width)) return "--width needs pixels"; }
+        else if (a == "--height") { if (!value(v) || !toInt(v, out.height)) return "--height needs pixels"; }
+        else return "unknown option " + a;
+    }
+    return std::nullopt;
+}
+
+std::string usageText() {
+    return R"(usage: tarnwick [options]
+  --headless            run with no window or sound device, 60 frames per second of game time, as fast as possible
+  --script FILE|-       run console commands from FILE (or standard input); see README.md
+  --scene NAME          start in scene NAME instead of the first scene of the build
+  --store PATH          settings store file (default: $XDG_DATA_HOME/tarnwick/progress.db); :memory: keeps nothing
+  --seconds S           headless without a script: run S seconds of game time and print the real-time factor
+  --screenshot FILE     windowed: write a PNG of the window and quit (see --after)
+  --after S             seconds of play before the screenshot (default 1)
+  --width W --height H  window size (default 1280 x 720)
+  --fullscreen          start full screen (F11 toggles)
+  --mute                no sound
+  --autopilot           the bike rides itself (demos)
+  --assets DIR          the game's assets folder
+)";
+}
+
+}  // namespace tw

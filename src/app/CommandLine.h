@@ -1,0 +1,34 @@
+#pragma once
+// The game's command-line options.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    /// Settings store file; ":memory:" keeps progress for this run only.
+    std::string storePath;
+    std::string sceneName;
+    /// Script file, or "-" for standard input.
+    std::string scriptPath;
+    std::string assetDir;
+    std::string screenshotPath;
+    float screenshotAfter = 1.0f;
+    /// Headless runs without a script: how many seconds of game time to run.
+    float seconds = 0.0f;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool mute = false;
+    bool autopilot = false;
+};
+
+/// Parses argv; the error text when an option is unknown or its value is missing or bad.
+std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+std::string usageText();
+
+}  // namespace tw

@@ -1,0 +1,18 @@
+#pragma once
+// The splash scene's timer: four seconds of the title, then the menu.
+
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+namespace tw {
+
+class splash : public Component {
+public:
+    void start() override;
+    static void describe(TypeBuilder<splash>& b);
+
+private:
+    Routine wait();
+};
+
+}  // namespace tw
