@@ -1,0 +1,125 @@
+// The automation console and the game process as a whole: scripts, errors,
+// stored progress across runs, a killed game, a damaged store.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "support/GameProcess.h"
+
+namespace tw::test {
+namespace {
+
+class Console : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path store = dir.path() / "progress.db";
+};
+
+struct BadLine {
+    const char* line;
+    const char* message;
+};
+
+class ConsoleErrors : public Console, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(ConsoleErrors, StopTheScriptNamingTheLine) {
+    auto run = runScript(std::string("scene\n# a comment\n") + GetParam().line + "\necho not reached\n", store);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("script line 3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+    EXPECT_FALSE(run.hasLine("not reached"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConsoleErrors,
+                         ::testing::Values(BadLine{"jump 3", "unknown command"},
+                                           BadLine{"call NoSuchType.Go", "unknown component type"},
+                                           BadLine{"get splash.nothing", "no field"},
+                                           BadLine{"call splash.Nothing", "no operation"},
+                                           BadLine{"active Nowhere/At/All", "no object at path"},
+                                           BadLine{"load Nowhere", "could not be loaded"},
+                                           BadLine{"wait soon", "must be a number"},
+                                           BadLine{"get Nowhere:TextLabel.text", "no object at path"}));
+
+TEST_F(Console, EveryGameSceneNameIsInTheBuild) {
+    std::string script;
+    for (const char* name : {"Splash", "Mainmenu", "Gameplay", "Game Over", "GamePlay", "Game Play", "Game_Play", "Game Play 1"})
+        script += std::string("load ") + name + "\nscene\n";
+    auto run = runScript(script, store);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"Splash", "Mainmenu", "Gameplay", "Game Over", "GamePlay", "Game Play", "Game_Play", "Game Play 1"})
+        EXPECT_TRUE(run.hasLine(std::string("scene = ") + name)) << name << "\n" << run.output;
+}
+
+TEST_F(Console, SplashHandsOverToTheMenuAfterFourSeconds) {
+    auto run = runScript("scene\nwait 3.9\nscene\nwait 0.2\nscene\n", store);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto first = run.output.find("scene = Splash");
+    auto menu = run.output.find("scene = Mainmenu");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(menu, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scene = Splash", first + 1), std::string::npos) << "still the splash at 3.9 s";
+}
+
+TEST_F(Console, ProgressSurvivesARestartOfTheGame) {
+    auto first = runScript("store set TotalEarning 900\nstore set GameOver \"Crash\"\n", store);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto second = runScript("store get TotalEarning\nstore get GameOver\nstore get Never\nstore dump\n", store);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(second.hasLine("TotalEarning = 900")) << second.output;
+    EXPECT_TRUE(second.hasLine("GameOver = \"Crash\"")) << second.output;
+    EXPECT_TRUE(second.hasLine("Never = (unset)")) << second.output;
+}
+
+TEST_F(Console, AKilledGameLosesNoWrittenValue) {
+    // The game writes, says so, then idles until it is killed mid-run.
+    auto script = dir.path() / "kill.txt";
+    std::ofstream(script) << "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 100000\n";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        execl(TARNWICK_EXE, TARNWICK_EXE, "--headless", "--store", store.c_str(), "--script", script.c_str(), nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string seen;
+    char c;
+    while (seen.find("written\n") == std::string::npos && read(fds[0], &c, 1) == 1) seen += c;
+    ASSERT_NE(seen.find("written\n"), std::string::npos) << seen;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto after = runScript("store get Level\nstore get TotalEarning\n", store);
+    EXPECT_TRUE(after.hasLine("Level = 7")) << after.output;
+    EXPECT_TRUE(after.hasLine("TotalEarning = 1234")) << after.output;
+}
+
+TEST_F(Console, ADamagedStoreIsKeptAsideAndTheGameStartsClean) {
+    const std::string garbage = "this is not a progress file\n";
+    std::ofstream(store, std::ios::binary) << garbage;
+    auto run = runScript("store dump\nstore set Level 2\nstore get Level\nscene\n", store);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.hasLine("Level = 2")) << run.output;
+    EXPECT_TRUE(run.hasLine("scene = Splash")) << run.output;
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().find("damaged") == std::string::npos) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes == garbage) ++kept;
+    }
+    EXPECT_EQ(kept, 1) << run.output;
+}
+
+}  // namespace
+}  // namespace tw::test

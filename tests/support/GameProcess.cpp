@@ -1,0 +1,62 @@
+#include "support/GameProcess.h"
+
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace tw::test {
+
+bool ScriptRun::hasLine(const std::string& line) const {
+    std::istringstream in(output);
+    std::string l;
+    while (std::getline(in, l))
+        if (l == line) return true;
+    return false;
+}
+
+std::string ScriptRun::value(const std::string& name) const {
+    std::istringstream in(output);
+    std::string l;
+    std::string prefix = name + " = ";
+    std::string found;
+    while (std::getline(in, l))
+        if (l.rfind(prefix, 0) == 0) found = l.substr(prefix.size());
+    return found;
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("tarnwick-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs) {
+    auto scriptFile = store.parent_path() / ("script-" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream out(scriptFile);
+        out << script;
+    }
+    std::string command = std::string("'") + TARNWICK_EXE + "' --headless --store '" + store.string() + "' " + extraArgs +
+                          " --script '" + scriptFile.string() + "' 2>&1";
+    ScriptRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove(scriptFile);
+    return run;
+}
+
+}  // namespace tw::test

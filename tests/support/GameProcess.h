@@ -1,0 +1,35 @@
+#pragma once
+// Runs the real `tarnwick` executable headless with a console script, the way
+// level designers and CI drive it.
+
+#include <filesystem>
+#include <string>
+
+namespace tw::test {
+
+struct ScriptRun {
+    int exitCode = -1;
+    std::string output;
+    /// True when `line` is one whole line of the output.
+    bool hasLine(const std::string& line) const;
+    /// The value printed as "NAME = VALUE", or "" when no such line.
+    std::string value(const std::string& name) const;
+};
+
+/// A scratch folder removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Runs `tarnwick --headless --store STORE --script -` with `script` on standard input.
+ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs = "");
+
+}  // namespace tw::test
