@@ -1,0 +1,12 @@
+#include "level/LevelInfo.h"
+
+namespace tw {
+
+void LevelInfo::describe(FieldsBuilder<LevelInfo>& b) {
+    b.field("checkPoints", &LevelInfo::checkPoints)
+        .field("EndPoint", &LevelInfo::EndPoint)
+        .field("levelTime", &LevelInfo::levelTime)
+        .field("levelscore", &LevelInfo::levelscore);
+}
+
+}  // namespace tw

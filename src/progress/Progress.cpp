@@ -1,0 +1,45 @@
+#include "progress/Progress.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/SettingsStore.h"
+
+namespace tw {
+
+void writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver) {
+    store.setInt(keys::Earning, earning);
+    store.setInt(keys::Time, time);
+    store.setString(keys::GameOver, gameOver);
+}
+
+void writeCompleteOutcome(SettingsStore& store, float secondsLeft) {
+    int whole = secondsLeft > 0.0f ? static_cast<int>(secondsLeft) : 0;
+    writeOutcome(store, progress::kCompleteEarning, whole, outcomes::LevelComplete);
+}
+
+void writeCrashOutcome(SettingsStore& store) { writeOutcome(store, 0, 0, outcomes::Crash); }
+
+void writeTimeUpOutcome(SettingsStore& store) { writeOutcome(store, 0, 0, outcomes::TimeUp); }
+
+Outcome readOutcome(const SettingsStore& store) {
+    return {store.getInt(keys::Earning), store.getInt(keys::Time), store.getString(keys::GameOver)};
+}
+
+std::string vehicleKey(int number) { return std::string(keys::Vehicle) + std::to_string(number); }
+
+void addToTotalEarning(SettingsStore& store, int amount) {
+    std::int64_t sum = static_cast<std::int64_t>(store.getInt(keys::TotalEarning)) + amount;
+    constexpr std::int64_t lo = std::numeric_limits<int>::min();
+    constexpr std::int64_t hi = std::numeric_limits<int>::max();
+    store.setInt(keys::TotalEarning, static_cast<int>(sum < lo ? lo : (sum > hi ? hi : sum)));
+}
+
+bool unlockAfterCompletion(SettingsStore& store, int level) {
+    int unlocked = store.getInt(keys::UnlockedLevel);
+    if (unlocked != level) return false;
+    store.setInt(keys::UnlockedLevel, unlocked + 1);
+    return true;
+}
+
+}  // namespace tw
