@@ -2,6 +2,7 @@
 
 #include "bike/BikeTypes.h"
 #include "level/LevelTypes.h"
+#include "level/TrackTriggerTypes.h"
 #include "menus/MenusTypes.h"
 #include "platform/Engine.h"
 #include "platform/PlatformTypes.h"
@@ -17,6 +18,7 @@ void setUpGame(Engine& engine) {
     registerPhysicsTypes(types);
     registerProgressTypes(types);
     registerLevelTypes(types);
+    registerTrackTriggerTypes(types);
     registerBikeTypes(types);
     registerWorldTypes(types);
     registerMenusTypes(types);

@@ -1,17 +1,67 @@
+#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/Console.h"
 #include "app/Runs.h"
-#include "platform/AppServices.h"
+#include "platform/Engine.h"
+#include "platform/device/DesktopAppServices.h"
+#include "platform/device/DesktopDevice.h"
 
 namespace tw {
 
-std::unique_ptr<AppServices> makeAppServices(bool /*headless*/) { return std::make_unique<AppServices>(); }
+std::unique_ptr<AppServices> makeAppServices(bool headless) {
+    if (headless) return std::make_unique<AppServices>();
+    return std::make_unique<DesktopAppServices>();
+}
 
-int runWindowed(Engine& /*engine*/, const CommandLine& /*options*/) {
-    std::cerr << "error: this build has no window yet; use --headless\n";
-    return 1;
+namespace {
+
+DesktopOptions deviceOptions(const CommandLine& options) {
+    DesktopOptions d;
+    d.width = options.width;
+    d.height = options.height;
+    d.fullscreen = options.fullscreen;
+    d.audio = !options.mute;
+    d.screenshotPath = options.screenshotPath;
+    d.screenshotAfter = options.screenshotAfter;
+    return d;
+}
+
+int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& options) {
+    Console console(engine, [&device] { return device.frame(); }, std::cout);
+    // Reviewers and tests can capture any screen a script reaches.
+    console.extraCommand = [&device](std::string_view command, std::string_view rest) {
+        if (command != "screenshot") return false;
+        if (rest.empty() || !device.screenshot(std::string(rest))) throw std::runtime_error("screenshot needs a writable PNG path");
+        return true;
+    };
+    int status = 0;
+    if (options.scriptPath == "-") {
+        status = console.run(std::cin);
+    } else {
+        std::ifstream script(options.scriptPath);
+        if (!script) {
+            std::cerr << "error: cannot open script " << options.scriptPath << '\n';
+            return 2;
+        }
+        status = console.run(script);
+    }
+    if (status == 0 && !options.screenshotPath.empty() && !device.screenshot(options.screenshotPath)) status = 1;
+    return status;
+}
+
+}  // namespace
+
+int runWindowed(Engine& engine, const CommandLine& options) {
+    auto device = DesktopDevice::open(engine, deviceOptions(options));
+    if (!device) {
+        std::cerr << "error: no window could be opened (is there a display?); try --headless\n";
+        return 1;
+    }
+    if (!options.scriptPath.empty()) return runScripted(engine, *device, options);
+    return device->run();
 }
 
 }  // namespace tw

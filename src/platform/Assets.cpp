@@ -124,23 +124,39 @@ bool buildPrimitive(std::string_view shape, Mesh& m) {
     return true;
 }
 
+namespace {
+
+/// Runs `read` for every named entry of one manifest table; any fault names the file and the entry.
+template <class F>
+void forEachEntry(const json& root, const std::string& path, const char* table, const char* kind, F&& read) {
+    if (!root.contains(table)) return;
+    const json& entries = root[table];
+    if (!entries.is_object()) throw LoadError(path + ": '" + table + "': expected an object of named entries");
+    for (const auto& [name, entry] : entries.items()) {
+        std::string where = path + ": " + kind + " '" + name + "'";
+        if (!entry.is_object()) throw LoadError(where + ": expected an object");
+        try {
+            read(name, entry, where);
+        } catch (const json::exception& e) {
+            // A value of the wrong kind (a number for a name, say) is a broken entry, not a crash.
+            throw LoadError(where + ": " + e.what());
+        }
+    }
+}
+
+}  // namespace
+
 void Assets::loadManifest(const std::string& path) {
     json j = readJsonFile(path);
     if (!j.is_object()) throw LoadError(path + ": expected an object with textures, materials and clips");
-    const json empty = json::object();
-    const json& textures = j.contains("textures") ? j["textures"] : empty;
-    const json& materials = j.contains("materials") ? j["materials"] : empty;
-    const json& clips = j.contains("clips") ? j["clips"] : empty;
-    for (const auto& [name, t] : textures.items()) {
-        std::string where = path + ": texture '" + name + "'";
+    forEachEntry(j, path, "textures", "texture", [&](const std::string& name, const json& t, const std::string& where) {
         Texture& tex = add<Texture>(name);
         if (t.contains("color")) tex.color = readColor(t["color"], where);
         if (t.contains("second")) tex.secondColor = readColor(t["second"], where);
         tex.pattern = t.value("pattern", "solid");
         tex.size = t.value("size", 64);
-    }
-    for (const auto& [name, m] : materials.items()) {
-        std::string where = path + ": material '" + name + "'";
+    });
+    forEachEntry(j, path, "materials", "material", [&](const std::string& name, const json& m, const std::string& where) {
         Material& mat = add<Material>(name);
         if (m.contains("texture")) {
             auto texName = m["texture"].get<std::string>();
@@ -150,14 +166,14 @@ void Assets::loadManifest(const std::string& path) {
         if (m.contains("color")) mat.color = readColor(m["color"], where);
         mat.transparent = m.value("transparent", false);
         mat.unlit = m.value("unlit", false);
-    }
-    for (const auto& [name, c] : clips.items()) {
+    });
+    forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const json& c, const std::string&) {
         AudioClip& clip = add<AudioClip>(name);
         clip.synth = c.value("synth", "tone");
         clip.length = c.value("length", 1.0f);
         clip.frequency = c.value("frequency", 440.0f);
         clip.loopable = c.value("loop", false);
-    }
+    });
 }
 
 }  // namespace tw

@@ -37,6 +37,8 @@ void Component::setEnabled(bool enabled) {
 }
 
 void Component::startRoutine(Routine routine) {
+    // A removed component's routine would never be ended; dropping it destroys the unstarted frame.
+    if (destroyed_) return;
     Scene& s = scene();
     const Time& t = s.engine().time();
     s.routines().start(std::move(routine), this, t.time, t.frameCount);

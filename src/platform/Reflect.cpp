@@ -13,9 +13,10 @@ namespace {
 
 using nlohmann::json;
 
+/// Shortest text that reads back as the same float, always in plain decimals (never "1e-05").
 std::string showFloat(float v) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    char buffer[128];  // room for FLT_MAX and the smallest subnormal written out in full
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
@@ -137,12 +138,20 @@ std::unique_ptr<ValueCodec> makeTransformRefCodec() { return std::make_unique<Tr
 std::string showObjectRef(const GameObject* object) {
     if (!object) return "null";
     if (object->isDestroyed()) return "null (removed)";
-    return object->path() + " active=" + (object->activeSelf() ? "true" : "false");
+    std::string out = object->path() + " active=" + (object->activeSelf() ? "true" : "false");
+    // An object that carries a text label shows its text too: labels are what tests look for.
+    for (const auto& c : object->components()) {
+        std::string extra = c->describeRef();
+        if (!extra.empty()) return out + " " + extra;
+    }
+    return out;
 }
 
 std::string showComponentRef(const Component* component) {
     if (!component) return "null";
-    std::string out = showObjectRef(&component->gameObject());
+    const GameObject& object = component->gameObject();
+    if (object.isDestroyed()) return "null (removed)";
+    std::string out = object.path() + " active=" + (object.activeSelf() ? "true" : "false");
     std::string extra = component->describeRef();
     return extra.empty() ? out : out + " " + extra;
 }
@@ -185,8 +194,9 @@ void readRecord(const RecordInfo& info, void* record, const json& j, RefResolver
     for (const auto& [key, value] : j.items()) {
         const FieldInfo* field = info.find(key);
         if (!field) throw LoadError("field '" + key + "': no such field");
+        ScopedResolver scoped(resolver, "field '" + key + "': ");
         try {
-            field->codec->read(field->access(record), value, resolver);
+            field->codec->read(field->access(record), value, scoped);
         } catch (const LoadError& e) {
             throw LoadError("field '" + key + "': " + e.what());
         }
@@ -211,6 +221,8 @@ void* findFieldPath(const RecordInfo& info, void* record, std::string_view path,
     const RecordInfo* current = &info;
     void* slot = record;
     codec = nullptr;
+    // A path names a field: "" would hand back the record itself with no codec to read or show it.
+    if (path.empty()) return nullptr;
     while (!path.empty()) {
         if (!current) return nullptr;
         size_t end = path.find_first_of(".[");
@@ -234,7 +246,10 @@ void* findFieldPath(const RecordInfo& info, void* record, std::string_view path,
             codec = elementCodec;
             path = path.substr(close + 1);
         }
-        if (!path.empty() && path.front() == '.') path = path.substr(1);
+        if (!path.empty() && path.front() == '.') {
+            path = path.substr(1);
+            if (path.empty()) return nullptr;  // "a." names nothing
+        }
         current = codec->record();
     }
     return slot;

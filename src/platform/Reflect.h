@@ -56,6 +56,36 @@ public:
     virtual const Assets& assets() const = 0;
     /// Runs `fixup` once every object of the file exists (at once, outside loading).
     virtual void defer(std::function<void()> fixup) = 0;
+    /// True when defer() keeps fix-ups for later instead of running them at once.
+    virtual bool defersFixups() const { return false; }
+};
+
+/// Passes lookups through and puts `prefix` ("field 'x': ", "[2]: ") before the errors of
+/// fix-ups that run later, so an error found once every object exists still says where it came from.
+class ScopedResolver final : public RefResolver {
+public:
+    ScopedResolver(RefResolver& inner, std::string prefix) : inner_(inner), prefix_(std::move(prefix)) {}
+    GameObject* findObject(std::string_view path) override { return inner_.findObject(path); }
+    const Assets& assets() const override { return inner_.assets(); }
+    bool defersFixups() const override { return inner_.defersFixups(); }
+    void defer(std::function<void()> fixup) override {
+        // A fix-up run at once throws through the reader, which adds the prefix itself.
+        if (!inner_.defersFixups()) {
+            inner_.defer(std::move(fixup));
+            return;
+        }
+        inner_.defer([fixup = std::move(fixup), prefix = prefix_] {
+            try {
+                fixup();
+            } catch (const LoadError& e) {
+                throw LoadError(prefix + e.what());
+            }
+        });
+    }
+
+private:
+    RefResolver& inner_;
+    std::string prefix_;
 };
 
 // [SECTION] Codecs
@@ -230,8 +260,9 @@ public:
         auto& list = *static_cast<std::vector<E>*>(slot);
         list.assign(j.size(), E{});
         for (size_t i = 0; i < j.size(); ++i) {
+            ScopedResolver scoped(resolver, "[" + std::to_string(i) + "]: ");
             try {
-                element_.read(&list[i], j[i], resolver);
+                element_.read(&list[i], j[i], scoped);
             } catch (const LoadError& e) {
                 throw LoadError("[" + std::to_string(i) + "]: " + e.what());
             }

@@ -23,6 +23,8 @@ Scene::~Scene() {
                 }
         for (auto& object : objects_)
             for (auto& c : object->components_) c->onDestroy();
+        // Routines started by those hooks must not outlive the components they point at.
+        routines_.clear();
     }
     // Components may reach systems while they are destroyed; systems go last.
     objects_.clear();
@@ -136,7 +138,7 @@ void Scene::cloneTree(const GameObject& original, Transform* parent,
     for (Transform* child : from.children()) cloneTree(child->gameObject(), &copy.transform(), map);
 }
 
-GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
+GameObject& Scene::copyTree(const GameObject& original, Transform* parent) {
     std::vector<std::pair<const GameObject*, GameObject*>> map;
     // Build the copy unparented and inactive-free of lifecycle calls, then hook it in.
     bool wasLive = live_;
@@ -148,16 +150,27 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
         for (auto& c : to->components_) remapRecord(*c->type_, c.get(), refMap);
     GameObject& root = *map.front().second;
     if (parent) root.transform().setParent(parent, false);
+    return root;
+}
+
+void Scene::wakeCopy(GameObject& root) {
     if (live_ && root.activeInHierarchy()) propagateActive(root, true);
+}
+
+GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
+    GameObject& root = copyTree(original, parent);
+    wakeCopy(root);
     return root;
 }
 
 GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Quat rotation) {
     GameObject* original = engine_->templates().get(templateName);
     if (!original) return nullptr;
-    GameObject& copy = instantiate(*original);
+    GameObject& copy = copyTree(*original, nullptr);
+    // Posed before it wakes, so awake() and onEnable() already see where it stands.
     copy.transform().setPosition(position);
     copy.transform().setRotation(rotation);
+    wakeCopy(copy);
     return &copy;
 }
 
@@ -202,7 +215,9 @@ void Scene::disableComponent(Component& c) {
 }
 
 void Scene::propagateActive(GameObject& object, bool active) {
-    if (object.destroyed_ || !object.activeSelf_) return;
+    // The object itself is the one whose state changed (its own flag may just have gone false);
+    // below it, only children that are active themselves change with it.
+    if (object.destroyed_) return;
     // Index loops: a hook may add components or children while we walk.
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -218,7 +233,10 @@ void Scene::propagateActive(GameObject& object, bool active) {
         }
     }
     auto& children = object.transform().children();
-    for (size_t i = 0; i < children.size(); ++i) propagateActive(children[i]->gameObject(), active);
+    for (size_t i = 0; i < children.size(); ++i) {
+        GameObject& child = children[i]->gameObject();
+        if (child.activeSelf_) propagateActive(child, active);
+    }
 }
 
 void Scene::activate() {
@@ -280,7 +298,6 @@ void Scene::endOfFrame() {
 
 void Scene::removeTree(GameObject& object) {
     for (Transform* child : std::vector<Transform*>(object.transform().children())) removeTree(child->gameObject());
-    routines_.endOwnedBy(object);
     for (auto& c : object.components_) {
         if (c->destroyed_) continue;
         disableComponent(*c);
@@ -289,6 +306,9 @@ void Scene::removeTree(GameObject& object) {
         c->onDestroy();
     }
     object.destroyed_ = true;
+    // After the hooks: a routine started from onDisable or onDestroy ends with the object too.
+    // The husks stay allocated, so the routines' frames may still point at them.
+    routines_.endOwnedBy(object);
 }
 
 void Scene::removeNow(GameObject& object) {

@@ -77,6 +77,9 @@ private:
     void removeNow(GameObject& object);
     void removeTree(GameObject& object);
     void cloneTree(const GameObject& original, Transform* parent, std::vector<std::pair<const GameObject*, GameObject*>>& map);
+    /// The copy with its references remapped, not yet woken.
+    GameObject& copyTree(const GameObject& original, Transform* parent);
+    void wakeCopy(GameObject& root);
     template <class F>
     void forEachLive(F&& f);
 

@@ -39,6 +39,7 @@ public:
     }
     const Assets& assets() const override { return assets_; }
     void defer(std::function<void()> fixup) override { deferred_.push_back({context, std::move(fixup)}); }
+    bool defersFixups() const override { return true; }
 
     void runDeferred() {
         for (auto& [where, fixup] : deferred_) {
@@ -194,12 +195,27 @@ private:
         }
     }
 
+    /// An override is {"path": text, "type": text, "fields": {...}, "enabled": flag}; "path" may be left out for the root.
+    static void checkOverrideEntry(const json& entry, const std::string& context) {
+        std::string where = context + ": field 'overrides': ";
+        if (!entry.is_object()) throw LoadError(where + "each entry needs {\"path\", \"type\", \"fields\"}");
+        for (const auto& [key, value] : entry.items())
+            if (key != "path" && key != "type" && key != "fields" && key != "enabled")
+                throw LoadError(where + "'" + key + "' is not allowed here");
+        if (entry.contains("path") && !entry["path"].is_string()) throw LoadError(where + "field 'path': expected a text");
+        if (!entry.contains("type") || !entry["type"].is_string())
+            throw LoadError(where + "field 'type': expected a component type name");
+        if (entry.contains("enabled") && !entry["enabled"].is_boolean())
+            throw LoadError(where + "field 'enabled': expected true or false");
+    }
+
     void applyOverrides(const PendingOverride& o) {
         std::string context = file_ + ": object '" + o.context + "'";
         if (!o.overrides->is_array()) throw LoadError(context + ": field 'overrides': expected a list");
         for (const auto& entry : *o.overrides) {
+            checkOverrideEntry(entry, context);
             std::string path = entry.value("path", "");
-            std::string typeName = entry.value("type", "");
+            std::string typeName = entry["type"].get<std::string>();
             GameObject* target = o.root;
             for (size_t start = 0; !path.empty() && target && start <= path.size();) {
                 size_t slash = path.find('/', start);
@@ -226,7 +242,7 @@ private:
             resolver_.context = where;
             try {
                 if (entry.contains("fields")) readRecord(component->type(), component, entry["fields"], resolver_);
-                if (entry.contains("enabled") && entry["enabled"].is_boolean()) component->setEnabled(entry["enabled"].get<bool>());
+                if (entry.contains("enabled")) component->setEnabled(entry["enabled"].get<bool>());
             } catch (const LoadError& e) {
                 throw LoadError(where + ": " + e.what());
             }
@@ -259,17 +275,26 @@ void loadSceneFile(Scene& scene, const std::string& path) {
     json j = readJsonFile(path);
     if (!j.is_object() || !j.contains("objects")) throw LoadError(path + ": expected {\"objects\": [...]}");
     if (j.contains("environment")) scene.environment = j["environment"];
-    Builder builder(scene, path);
-    builder.buildList(j["objects"], "");
-    builder.finish(nullptr);
+    try {
+        Builder builder(scene, path);
+        builder.buildList(j["objects"], "");
+        builder.finish(nullptr);
+    } catch (const json::exception& e) {
+        // A shape the checks above missed must still fail as a broken file, not stop the game.
+        throw LoadError(path + ": " + e.what());
+    }
 }
 
 GameObject& loadTemplateFile(Scene& holder, const std::string& path) {
     json j = readJsonFile(path);
-    Builder builder(holder, path);
-    GameObject& root = builder.buildObject(j, nullptr, "");
-    builder.finish(&root);
-    return root;
+    try {
+        Builder builder(holder, path);
+        GameObject& root = builder.buildObject(j, nullptr, "");
+        builder.finish(&root);
+        return root;
+    } catch (const json::exception& e) {
+        throw LoadError(path + ": " + e.what());
+    }
 }
 
 }  // namespace tw

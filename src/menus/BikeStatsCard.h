@@ -1,0 +1,62 @@
+#pragma once
+// The stats card shown beside a bike in the showroom. The numbers
+// come from the showroom's list of BikeStats records, one per bike; each
+// field is named after the tuning value of the ridden bike it mirrors, so
+// the list can be filled straight from the bikes' settings.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+namespace tw {
+
+class TextLabel;
+class Image;
+
+/// What the card says about one bike.
+struct BikeStats {
+    /// The bike's name on the card.
+    std::string displayName;
+    /// Engine power; mirrors BikeSetting.bikePower.
+    float power = 0.0f;
+    /// Top speed in the game's speed unit (shown as km/h); mirrors BikeSetting.LimitForwardSpeed.
+    float topSpeed = 0.0f;
+    /// Tyre grip, 1 = standard; mirrors BikeSetting.stiffness.
+    float grip = 1.0f;
+    /// Engine power while boosting; mirrors BikeSetting.shiftPower.
+    float boost = 0.0f;
+
+    static void describe(FieldsBuilder<BikeStats>& b);
+};
+
+class BikeStatsCard : public Component {
+public:
+    TextLabel* nameText = nullptr;
+    TextLabel* powerText = nullptr;
+    TextLabel* topSpeedText = nullptr;
+    TextLabel* gripText = nullptr;
+    TextLabel* boostText = nullptr;
+    /// Optional gauges filled in proportion to the values below.
+    Image* powerBar = nullptr;
+    Image* topSpeedBar = nullptr;
+    Image* gripBar = nullptr;
+    Image* boostBar = nullptr;
+    /// Values that fill a gauge completely.
+    float fullPower = 200.0f;
+    float fullTopSpeed = 300.0f;
+    float fullGrip = 1.5f;
+    float fullBoost = 260.0f;
+
+    /// Writes the record into the labels and gauges.
+    void show(const BikeStats& stats);
+
+    /// Texts as the card shows them.
+    static std::string powerLabel(float power);
+    static std::string topSpeedLabel(float topSpeed);
+    static std::string gripLabel(float grip);
+
+    static void describe(TypeBuilder<BikeStatsCard>& b);
+};
+
+}  // namespace tw

@@ -1,0 +1,35 @@
+#pragma once
+// Shares a line about the game through the phone's share request and opens
+// the game's entry in the store app. Only buttons call it.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+namespace tw {
+
+class ShareAndRate : public Component {
+public:
+    ShareAndRate();
+
+    /// Shares the title and the store page address; on a desktop nothing visible happens.
+    void OnAndroidTextSharingClick();
+    /// Other phone platforms have no share request here.
+    void OniOSTextSharingClick();
+    /// This game's entry in the store app (market: address).
+    void RateUs();
+
+    const std::string& shareSubject() const { return subject; }
+    const std::string& shareBody() const { return body; }
+
+    static void describe(TypeBuilder<ShareAndRate>& b);
+
+private:
+    Routine ShareAndroidText();
+
+    std::string subject;
+    std::string body;
+};
+
+}  // namespace tw

@@ -1,0 +1,194 @@
+#include "platform/device/AudioDevice.h"
+
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/device/AudioSynth.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+/// One-shot voices sounding at once; the oldest is cut when more are asked for.
+constexpr size_t kVoicePool = 24;
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::open(Engine& engine) {
+    std::unique_ptr<AudioDevice> audio(new AudioDevice(engine));
+    audio->device_ = alcOpenDevice(nullptr);
+    if (!audio->device_) {
+        engine.log().error("audio: no sound device could be opened; the game runs silent");
+        return nullptr;
+    }
+    audio->context_ = alcCreateContext(audio->device_, nullptr);
+    if (!audio->context_ || !alcMakeContextCurrent(audio->context_)) {
+        engine.log().error("audio: the sound device refused a context; the game runs silent");
+        return nullptr;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    for (const auto& [name, clip] : engine.assets().all<AudioClip>()) audio->buffer(*clip);
+    return audio;
+}
+
+AudioDevice::~AudioDevice() {
+    if (context_) {
+        forgetSources();
+        if (!voices_.empty()) alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
+        for (auto& [clip, id] : buffers_) alDeleteBuffers(1, &id);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+    }
+    if (device_) alcCloseDevice(device_);
+}
+
+ALuint AudioDevice::buffer(const AudioClip& clip) {
+    auto it = buffers_.find(&clip);
+    if (it != buffers_.end()) return it->second;
+    std::vector<std::int16_t> pcm = synthesizeClip(clip, kSampleRate);
+    if (pcm.empty()) {
+        engine_.log().error("audio: clip '" + clip.name + "' names no known sound \"" + clip.synth + "\"; it plays as a tone");
+        AudioClip tone = clip;
+        tone.synth = "tone";
+        pcm = synthesizeClip(tone, kSampleRate);
+    }
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), kSampleRate);
+    buffers_.emplace(&clip, id);
+    return id;
+}
+
+void AudioDevice::place(ALuint source, const AudioSource& from) {
+    if (from.spatial) {
+        Vec3 p = from.transform().position();
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(source, AL_POSITION, p.x, p.y, -p.z);  // same z mirror as the listener
+        alSourcef(source, AL_REFERENCE_DISTANCE, 4.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+    } else {
+        // Flat sounds sit on the listener, so they are heard the same wherever the camera is.
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0, 0, 0);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
+}
+
+void AudioDevice::mirror(const AudioSource& src, Mirror& m) {
+    if (!m.source) alGenSources(1, &m.source);
+    if (src.clip != m.clip) {
+        alSourceStop(m.source);
+        alSourcei(m.source, AL_BUFFER, src.clip ? static_cast<ALint>(buffer(*src.clip)) : 0);
+        m.clip = src.clip;
+        m.playCount = -1;
+    }
+    alSourcef(m.source, AL_GAIN, src.mute ? 0.0f : std::max(0.0f, src.volume));
+    alSourcef(m.source, AL_PITCH, std::clamp(src.pitch, 0.05f, 4.0f));
+    alSourcei(m.source, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
+    place(m.source, src);
+    ALint state = AL_STOPPED;
+    alGetSourcei(m.source, AL_SOURCE_STATE, &state);
+    bool wantPlaying = src.isPlaying() && src.clip && src.enabled() && src.gameObject().activeInHierarchy();
+    if (!wantPlaying) {
+        if (state == AL_PLAYING) alSourceStop(m.source);
+        m.playCount = src.playCount;
+        return;
+    }
+    // A new play() restarts the sound; a loop that the device stopped (it was paused) resumes.
+    if (src.playCount != m.playCount) {
+        alSourceStop(m.source);
+        alSourcePlay(m.source);
+        m.playCount = src.playCount;
+    } else if (src.loop && state != AL_PLAYING) {
+        alSourcePlay(m.source);
+    }
+}
+
+ALuint AudioDevice::freeVoice() {
+    for (ALuint v : voices_) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(v, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return v;
+    }
+    if (voices_.size() < kVoicePool) {
+        ALuint v = 0;
+        alGenSources(1, &v);
+        voices_.push_back(v);
+        return v;
+    }
+    // Every voice busy: reuse the first, which started longest ago.
+    ALuint oldest = voices_.front();
+    voices_.erase(voices_.begin());
+    voices_.push_back(oldest);
+    alSourceStop(oldest);
+    return oldest;
+}
+
+void AudioDevice::startVoices(const AudioSource& src, Mirror& m) {
+    for (const AudioSource::Voice& voice : src.voices()) {
+        if (voice.id <= m.lastVoice) continue;
+        m.lastVoice = voice.id;
+        if (!voice.clip || src.mute) continue;
+        ALuint v = freeVoice();
+        alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer(*voice.clip)));
+        alSourcef(v, AL_GAIN, std::max(0.0f, src.volume * voice.volume));
+        alSourcef(v, AL_PITCH, std::clamp(src.pitch, 0.05f, 4.0f));
+        alSourcei(v, AL_LOOPING, AL_FALSE);
+        place(v, src);
+        alSourcePlay(v);
+    }
+}
+
+void AudioDevice::sync(const Scene& scene, Vec3 listenerPosition, Quat listenerRotation) {
+    for (auto& [source, m] : sources_) m.seen = false;
+    for (GameObject* object : scene.objects())
+        for (AudioSource* src : object->getComponents<AudioSource>()) {
+            Mirror& m = sources_[src];
+            m.seen = true;
+            mirror(*src, m);
+            startVoices(*src, m);
+        }
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        alSourceStop(it->second.source);
+        alDeleteSources(1, &it->second.source);
+        it = sources_.erase(it);
+    }
+    Vec3 forward = listenerRotation * Vec3::forward(), up = listenerRotation * Vec3::up();
+    // OpenAL is right-handed; mirroring z turns our left-handed world into its frame.
+    const ALfloat orientation[6] = {forward.x, forward.y, -forward.z, up.x, up.y, -up.z};
+    alListener3f(AL_POSITION, listenerPosition.x, listenerPosition.y, -listenerPosition.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, paused_ ? 0.0f : std::clamp(engine_.listenerVolume, 0.0f, 1.0f));
+}
+
+void AudioDevice::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+        if (pause && resume) (paused ? pause : resume)(device_);
+    }
+    alListenerf(AL_GAIN, paused_ ? 0.0f : std::clamp(engine_.listenerVolume, 0.0f, 1.0f));
+}
+
+void AudioDevice::forgetSources() {
+    for (auto& [source, m] : sources_) {
+        alSourceStop(m.source);
+        alDeleteSources(1, &m.source);
+    }
+    sources_.clear();
+    for (ALuint v : voices_) alSourceStop(v);
+}
+
+}  // namespace tw

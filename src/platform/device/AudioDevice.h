@@ -1,0 +1,65 @@
+#pragma once
+// Mirrors every AudioSource to an OpenAL source once a frame: clip, play and
+// stop, volume, pitch, mute, loop, position, and one-shot voices. The
+// listener follows the drawing camera; its gain is engine.listenerVolume.
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace tw {
+
+class AudioSource;
+class Engine;
+class Log;
+class Scene;
+struct AudioClip;
+
+class AudioDevice {
+public:
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+    ~AudioDevice();
+
+    /// Opens the default output and synthesises every clip; null (and a logged error) without a sound device.
+    static std::unique_ptr<AudioDevice> open(Engine& engine);
+    /// Brings the device in line with the scene's sources; `listener` is where the player hears from.
+    void sync(const Scene& scene, Vec3 listenerPosition, Quat listenerRotation);
+    /// Silences everything while the window is in the background.
+    void setPaused(bool paused);
+    /// Stops and forgets every source, for when the scene is replaced.
+    void forgetSources();
+    /// Sources currently mirrored, for tests.
+    size_t mirrored() const { return sources_.size(); }
+
+private:
+    struct Mirror {
+        ALuint source = 0;
+        const AudioClip* clip = nullptr;
+        int playCount = -1;
+        long lastVoice = 0;
+        bool seen = false;
+    };
+
+    explicit AudioDevice(Engine& engine) : engine_(engine) {}
+    ALuint buffer(const AudioClip& clip);
+    void mirror(const AudioSource& source, Mirror& m);
+    void startVoices(const AudioSource& source, Mirror& m);
+    ALuint freeVoice();
+    static void place(ALuint source, const AudioSource& from);
+
+    Engine& engine_;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::map<const AudioClip*, ALuint> buffers_;
+    std::map<const AudioSource*, Mirror> sources_;
+    std::vector<ALuint> voices_;
+    bool paused_ = false;
+};
+
+}  // namespace tw

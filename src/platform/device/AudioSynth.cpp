@@ -1,0 +1,169 @@
+#include "platform/device/AudioSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+namespace tw {
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+/// Everything a generator needs: time, clip length and the clip's base frequency.
+struct SynthContext {
+    double length;
+    double frequency;
+    double rate;
+};
+
+/// Running state of one clip's generation: the noise seed and a low-pass filter memory.
+struct SynthState {
+    std::uint32_t seed = 0x1234567u;
+    double low = 0;
+};
+
+using Generator = std::function<double(double t, const SynthContext& c, SynthState& state)>;
+
+double white(SynthState& state) {
+    state.seed = state.seed * 1664525u + 1013904223u;
+    return static_cast<double>(state.seed >> 8) / static_cast<double>(1u << 23) - 1.0;
+}
+
+/// Short fade at both ends so one-shots never start or stop with a click.
+double edgeFade(double t, double length) {
+    const double fade = std::min(0.005, length / 4);
+    return std::clamp(std::min(t, length - t) / fade, 0.0, 1.0);
+}
+
+/// Harmonic engine note: the firing frequency with its overtones and a slight pulse.
+double engineNote(double t, double f, int harmonics, double bite) {
+    double sum = 0;
+    for (int h = 1; h <= harmonics; ++h) sum += std::sin(kTau * f * h * t + h * 0.7) / std::pow(h, bite);
+    double pulse = 0.75 + 0.25 * std::sin(kTau * f * 0.5 * t);
+    return 0.45 * sum * pulse;
+}
+
+double smoothNoise(SynthState& state, double cutoff) {
+    state.low += cutoff * (white(state) - state.low);
+    return state.low;
+}
+
+const std::vector<std::pair<std::string_view, Generator>>& generators() {
+    static const std::vector<std::pair<std::string_view, Generator>> table = {
+        {"tone", [](double t, const SynthContext& c, SynthState&) { return 0.6 * std::sin(kTau * c.frequency * t); }},
+        {"click",
+         [](double t, const SynthContext& c, SynthState& n) {
+             return (0.5 * std::sin(kTau * c.frequency * t) + 0.3 * white(n)) * std::exp(-t * 60.0);
+         }},
+        {"engine_idle", [](double t, const SynthContext& c, SynthState&) { return engineNote(t, c.frequency, 6, 1.2); }},
+        {"engine_low", [](double t, const SynthContext& c, SynthState&) { return engineNote(t, c.frequency, 8, 1.0); }},
+        {"engine_high", [](double t, const SynthContext& c, SynthState&) { return engineNote(t, c.frequency, 10, 0.8); }},
+        {"gear",
+         [](double t, const SynthContext& c, SynthState& n) {
+             double f = c.frequency * (1.0 - 0.5 * t / c.length);
+             return (0.7 * std::sin(kTau * f * t) + 0.15 * white(n)) * std::exp(-t * 18.0);
+         }},
+        {"crash",
+         [](double t, const SynthContext& c, SynthState& n) {
+             double rumble = std::sin(kTau * c.frequency * t * (1.0 - 0.3 * t / c.length));
+             return (0.7 * white(n) + 0.4 * rumble) * std::exp(-t * 4.0);
+         }},
+        {"nitro",
+         [](double t, const SynthContext& c, SynthState& n) {
+             double swell = std::min(1.0, t / (0.3 * c.length)) * std::exp(-std::max(0.0, t - 0.5 * c.length) * 3.0);
+             return (0.55 * white(n) + 0.2 * std::sin(kTau * c.frequency * (1 + t) * t)) * swell;
+         }},
+        {"skid",
+         [](double t, const SynthContext& c, SynthState& n) {
+             // Squeal: a wavering tone over hiss.
+             double wobble = 1.0 + 0.03 * std::sin(kTau * 7.0 * t);
+             return 0.35 * std::sin(kTau * c.frequency * wobble * t) + 0.25 * white(n);
+         }},
+        {"rolling",
+         [](double t, const SynthContext& c, SynthState& n) {
+             return 1.6 * smoothNoise(n, 0.05) + 0.15 * std::sin(kTau * c.frequency * t);
+         }},
+        {"siren",
+         [](double t, const SynthContext& c, SynthState&) {
+             // Two-tone wail: the pitch glides between f and 1.5 f once a second.
+             double phase = c.frequency * (1.25 * t - 0.25 * std::cos(kTau * t) / kTau);
+             return 0.55 * std::sin(kTau * phase);
+         }},
+        {"chime",
+         [](double t, const SynthContext& c, SynthState&) {
+             double bell = std::sin(kTau * c.frequency * t) + 0.5 * std::sin(kTau * c.frequency * 2.76 * t) +
+                           0.25 * std::sin(kTau * c.frequency * 5.4 * t);
+             return 0.4 * bell * std::exp(-t * 5.0);
+         }},
+        {"complete",
+         [](double t, const SynthContext& c, SynthState&) {
+             // Rising major arpeggio; each note rings on under the next one.
+             static constexpr double steps[] = {1.0, 1.25, 1.5, 2.0};
+             double sum = 0, noteLength = c.length / 4;
+             for (int i = 0; i < 4; ++i) {
+                 double start = i * noteLength;
+                 if (t < start) break;
+                 double local = t - start;
+                 sum += std::sin(kTau * c.frequency * steps[i] * local) * std::exp(-local * 3.0);
+             }
+             return 0.3 * sum;
+         }},
+    };
+    return table;
+}
+
+/// Base frequency nudged so whole cycles fit the clip, which keeps loops seamless.
+double loopFrequency(double frequency, double length) {
+    double cycles = std::max(1.0, std::round(frequency * length));
+    return cycles / length;
+}
+
+/// Folds the `fade` samples generated past the loop's end over its head, so the
+/// last sample runs on into the first as the sound itself would have.
+void foldSeam(std::vector<double>& s, size_t count) {
+    const size_t fade = s.size() - count;
+    for (size_t i = 0; i < fade; ++i) {
+        double w = static_cast<double>(i) / static_cast<double>(fade);
+        s[i] = s[count + i] * (1.0 - w) + s[i] * w;
+    }
+    s.resize(count);
+}
+
+}  // namespace
+
+const std::vector<const char*>& knownSynths() {
+    static const std::vector<const char*> names = [] {
+        std::vector<const char*> out;
+        for (const auto& [name, gen] : generators()) out.push_back(name.data());
+        return out;
+    }();
+    return names;
+}
+
+std::vector<std::int16_t> synthesizeClip(const AudioClip& clip, int sampleRate) {
+    const Generator* gen = nullptr;
+    for (const auto& [name, g] : generators())
+        if (name == clip.synth) gen = &g;
+    if (!gen || sampleRate <= 0) return {};
+    SynthContext c{std::max(0.01, static_cast<double>(clip.length)), std::max(1.0, static_cast<double>(clip.frequency)),
+                   static_cast<double>(sampleRate)};
+    if (clip.loopable) c.frequency = loopFrequency(c.frequency, c.length);
+    const size_t count = static_cast<size_t>(std::lround(c.length * c.rate));
+    const size_t extra = clip.loopable ? std::min(count / 4, static_cast<size_t>(c.rate * 0.05)) : 0;
+    std::vector<double> samples(count + extra);
+    SynthState state;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        double t = static_cast<double>(i) / c.rate;
+        samples[i] = (*gen)(t, c, state);
+        if (!clip.loopable) samples[i] *= edgeFade(t, c.length);
+    }
+    if (clip.loopable) foldSeam(samples, count);
+    std::vector<std::int16_t> out(count);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0, 1.0) * 32000.0));
+    return out;
+}
+
+}  // namespace tw

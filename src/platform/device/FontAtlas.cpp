@@ -1,0 +1,126 @@
+#include "platform/device/FontAtlas.h"
+
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace tw {
+
+namespace {
+
+std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
+    std::vector<std::uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= s.size())) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3f);
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> FontAtlas::defaultCandidates() {
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+            "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"};
+}
+
+bool FontAtlas::load(const std::vector<std::string>& candidates, std::string& error) {
+    for (const std::string& candidate : candidates) {
+        std::ifstream in(candidate, std::ios::binary);
+        if (!in) continue;
+        std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        stbtt_fontinfo info;
+        if (file.empty() || !stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) continue;
+        std::vector<stbtt_bakedchar> baked(kCount);
+        pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+        int rows = stbtt_BakeFontBitmap(file.data(), 0, kBakeHeight, pixels_.data(), kAtlasSize, kAtlasSize, static_cast<int>(kFirst),
+                                        static_cast<int>(kCount), baked.data());
+        if (rows == 0) continue;
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+        float scale = stbtt_ScaleForPixelHeight(&info, kBakeHeight);
+        ascent_ = static_cast<float>(ascent) * scale;
+        glyphs_.clear();
+        const float inv = 1.0f / static_cast<float>(kAtlasSize);
+        for (const auto& b : baked)
+            glyphs_.push_back({b.xoff, b.yoff, b.xoff + static_cast<float>(b.x1 - b.x0), b.yoff + static_cast<float>(b.y1 - b.y0),
+                               static_cast<float>(b.x0) * inv, static_cast<float>(b.y0) * inv, static_cast<float>(b.x1) * inv,
+                               static_cast<float>(b.y1) * inv, b.xadvance});
+        path_ = candidate;
+        return true;
+    }
+    error = "no TrueType font found for text (install fonts-dejavu-core); tried";
+    for (const auto& c : candidates) error += " " + c;
+    return false;
+}
+
+const FontAtlas::Glyph& FontAtlas::glyph(std::uint32_t cp) const {
+    if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
+    return glyphs_[cp - kFirst];
+}
+
+std::vector<std::vector<std::uint32_t>> FontAtlas::wrap(const std::vector<std::uint32_t>& text, float width, float scale) const {
+    std::vector<std::vector<std::uint32_t>> lines(1);
+    size_t lastSpace = 0;  // index in the current line just past its last space, 0 when none
+    for (std::uint32_t cp : text) {
+        if (cp == '\r') continue;
+        if (cp == '\n') {
+            lines.emplace_back();
+            lastSpace = 0;
+            continue;
+        }
+        auto& line = lines.back();
+        line.push_back(cp);
+        if (cp == ' ') lastSpace = line.size();
+        // Words that no longer fit move to a new line; a single over-long word stays whole.
+        if (cp != ' ' && lastSpace > 0 && lineWidth(line, scale) > width) {
+            std::vector<std::uint32_t> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace), line.end());
+            line.resize(lastSpace - 1);
+            lines.push_back(std::move(rest));
+            lastSpace = 0;
+        }
+    }
+    return lines;
+}
+
+float FontAtlas::lineWidth(const std::vector<std::uint32_t>& line, float scale) const {
+    float w = 0;
+    for (std::uint32_t cp : line) w += glyph(cp).advance * scale;
+    return w;
+}
+
+std::vector<GlyphQuad> FontAtlas::layout(std::string_view text, const Rect& rect, float fontSize, std::string_view alignment) const {
+    std::vector<GlyphQuad> out;
+    if (!loaded() || fontSize <= 0) return out;
+    const float scale = fontSize / kBakeHeight;
+    std::vector<std::vector<std::uint32_t>> lines = wrap(decodeUtf8(text), rect.width, scale);
+    const float blockHeight = fontSize * static_cast<float>(lines.size());
+    // Canvas y grows upwards; the first line's top sits half the block above the centre.
+    float top = rect.y + rect.height / 2 + blockHeight / 2;
+    for (const auto& line : lines) {
+        float width = lineWidth(line, scale);
+        float pen = alignment == "left" ? rect.x : alignment == "right" ? rect.x + rect.width - width : rect.x + (rect.width - width) / 2;
+        float baseline = top - ascent_ * scale;
+        for (std::uint32_t cp : line) {
+            const Glyph& g = glyph(cp);
+            if (g.x1 > g.x0)
+                out.push_back({pen + g.x0 * scale, baseline - g.y1 * scale, pen + g.x1 * scale, baseline - g.y0 * scale, g.u0, g.v1, g.u1, g.v0});
+            pen += g.advance * scale;
+        }
+        top -= fontSize;
+    }
+    return out;
+}
+
+}  // namespace tw

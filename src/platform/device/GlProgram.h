@@ -1,0 +1,40 @@
+#pragma once
+// One linked GLSL program and its uniform locations.
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+
+#include "platform/Math.h"
+
+namespace tw {
+
+struct Color;
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram();
+
+    /// Compiles and links; on failure returns false and puts the driver's message in `error`.
+    bool build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    void use() const { glUseProgram(id_); }
+    GLuint id() const { return id_; }
+
+    /// Location of a uniform, -1 when the program has none of that name.
+    GLint uniform(const char* name);
+    void set(const char* name, float v) { glUniform1f(uniform(name), v); }
+    void set(const char* name, int v) { glUniform1i(uniform(name), v); }
+    void set(const char* name, Vec3 v) { glUniform3f(uniform(name), v.x, v.y, v.z); }
+    void set(const char* name, const Color& c);
+    void set(const char* name, const Mat4& m) { glUniformMatrix4fv(uniform(name), 1, GL_FALSE, m.m); }
+
+private:
+    GLuint id_ = 0;
+    std::map<std::string, GLint, std::less<>> uniforms_;
+};
+
+}  // namespace tw

@@ -1,0 +1,49 @@
+#pragma once
+// GPU copies of the engine's meshes and textures. Meshes upload on first
+// use and again whenever Mesh::version changes (skid marks, run-time
+// geometry); textures are baked from their pattern once.
+
+#include <epoxy/gl.h>
+
+#include <map>
+
+#include "platform/Assets.h"
+
+namespace tw {
+
+class GpuResources {
+public:
+    /// A mesh ready to draw.
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        unsigned version = 0;
+        /// Bounding sphere in the mesh's own space, for skipping what the camera cannot see.
+        Vec3 center;
+        float radius = 0;
+    };
+
+    GpuResources();
+    GpuResources(const GpuResources&) = delete;
+    GpuResources& operator=(const GpuResources&) = delete;
+    ~GpuResources();
+
+    /// Bakes and uploads every texture the assets hold now.
+    void prepareTextures(const Assets& assets);
+    /// The GPU mesh for `mesh`, uploaded or refreshed as needed; null for an empty mesh.
+    const GpuMesh* mesh(const Mesh& mesh);
+    /// The texture object for `texture` (baked on first use); white when null.
+    GLuint texture(const Texture* texture);
+    /// How many uploads have happened, for tests of the re-upload rule.
+    int meshUploads() const { return meshUploads_; }
+
+private:
+    void upload(const Mesh& mesh, GpuMesh& gpu);
+
+    std::map<const Mesh*, GpuMesh> meshes_;
+    std::map<const Texture*, GLuint> textures_;
+    GLuint white_ = 0;
+    int meshUploads_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,44 @@
+#pragma once
+// Keyboard, mouse and game-controller state from SDL events, written to the
+// engine's named Input once a frame: keys by name, the "Horizontal",
+// "Vertical", "Mouse X" and "Mouse Y" axes and the "Jump" and "Fire1" buttons.
+
+#include <SDL.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace tw {
+
+class Input;
+
+class InputMapper {
+public:
+    InputMapper() = default;
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+    ~InputMapper();
+
+    /// Takes in one event; keys go straight to `input`, motion and sticks are gathered for apply().
+    void handle(const SDL_Event& event, Input& input);
+    /// Writes this frame's axes and buttons, then starts gathering the next frame's mouse motion.
+    void apply(Input& input);
+    /// Forgets everything held (focus lost); the caller also releases the Input itself.
+    void releaseAll();
+
+    /// The Input name of an SDL key, or "" for keys the game does not name.
+    static std::string keyName(SDL_Scancode code);
+
+private:
+    bool held(SDL_Scancode code) const { return keys_.count(code) > 0; }
+    float stick(SDL_GameControllerAxis axis) const;
+    bool pad(SDL_GameControllerButton button) const;
+
+    std::set<SDL_Scancode> keys_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    float mouseDx_ = 0, mouseDy_ = 0;
+    bool leftMouse_ = false;
+};
+
+}  // namespace tw

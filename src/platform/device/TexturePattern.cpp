@@ -1,0 +1,74 @@
+#include "platform/device/TexturePattern.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+/// Repeatable hash noise in 0..1, so the same texture looks the same on every run.
+float hashNoise(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+/// Weight of the second colour at pixel (x, y) for each pattern; -1 for an unknown name.
+float patternWeight(const std::string& pattern, int x, int y, int size) {
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+    const int cell = std::max(1, size / 8);
+    if (pattern == "solid") return 0.0f;
+    if (pattern == "stripes") return ((y / cell) % 2) ? 1.0f : 0.0f;
+    if (pattern == "checker") return ((x / cell + y / cell) % 2) ? 1.0f : 0.0f;
+    if (pattern == "gradient") return v;
+    if (pattern == "noise") {
+        // Two octaves: coarse blotches with fine grain, like dirt or asphalt.
+        float coarse = hashNoise(x / cell, y / cell);
+        return 0.65f * coarse + 0.35f * hashNoise(x, y);
+    }
+    if (pattern == "dots") {
+        const float cells = 4.0f;
+        float cu = u * cells - std::floor(u * cells) - 0.5f;
+        float cv = v * cells - std::floor(v * cells) - 0.5f;
+        return (cu * cu + cv * cv) < 0.09f ? 1.0f : 0.0f;
+    }
+    return -1.0f;
+}
+
+}  // namespace
+
+Color PixelImage::at(int x, int y) const {
+    assert(x >= 0 && y >= 0 && x < size && y < size);
+    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+PixelImage bakeTexture(const Texture& texture, bool* known) {
+    PixelImage image;
+    image.size = std::clamp(texture.size, 1, 2048);
+    image.rgba.resize(static_cast<size_t>(image.size) * static_cast<size_t>(image.size) * 4);
+    bool recognised = patternWeight(texture.pattern, 0, 0, image.size) >= 0.0f;
+    if (known) *known = recognised;
+    for (int y = 0; y < image.size; ++y)
+        for (int x = 0; x < image.size; ++x) {
+            float w = recognised ? patternWeight(texture.pattern, x, y, image.size) : 0.0f;
+            Color c = mix(texture.color, texture.secondColor, w);
+            std::uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.size) + static_cast<size_t>(x)) * 4];
+            p[0] = toByte(c.r);
+            p[1] = toByte(c.g);
+            p[2] = toByte(c.b);
+            p[3] = toByte(c.a);
+        }
+    return image;
+}
+
+}  // namespace tw

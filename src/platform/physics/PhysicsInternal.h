@@ -1,0 +1,131 @@
+#pragma once
+// Bookkeeping shared by the physics components and the world; Bullet types
+// live only here and in the .cpp files, so the game code never sees them.
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#pragma GCC diagnostic pop
+
+#include "platform/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tw {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+/// What a Bullet collision object stands for; stored in its user index.
+enum class ObjectKind { Body = 1, Collider = 2 };
+
+/// How a registered collider takes part.
+enum class SlotRole {
+    Detached,   ///< registered but not in Bullet (its object is switching off)
+    Static,     ///< own static object that follows its transform
+    BodyChild,  ///< child shape of its rigid body's compound
+    Trigger,    ///< own contact-free zone that follows its transform
+    Wheel,      ///< contact-free sphere at a wheel's hub, seen only by zones
+};
+
+struct BodySlot;
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    SlotRole role = SlotRole::Detached;
+    std::unique_ptr<btCollisionShape> shape;
+    /// Own Bullet object for Static, Trigger and Wheel roles.
+    std::unique_ptr<btCollisionObject> object;
+    /// The body this collider moves with (BodyChild, or a zone/wheel on a body).
+    BodySlot* body = nullptr;
+    /// Pose relative to the body's transform origin, for BodyChild.
+    Vec3 offsetInBody;
+    Quat rotationInBody;
+    /// Shape values the current shape was built from.
+    ShapeKey key;
+    /// Pose last given to the own object, to notice scripted moves.
+    Vec3 lastPosition;
+    Quat lastRotation;
+};
+
+/// Body settings as last handed to Bullet, so field writes by scripts are noticed.
+struct BodySettings {
+    float mass = 0.0f;
+    bool useGravity = false;
+    bool isKinematic = false;
+    bool freezeX = false, freezeY = false, freezeZ = false;
+    bool operator==(const BodySettings&) const = default;
+};
+
+inline BodySettings settingsOf(const Rigidbody& rb) {
+    return {rb.mass, rb.useGravity, rb.isKinematic, rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
+}
+
+struct BodySlot {
+    Rigidbody* body = nullptr;
+    BodySettings applied;
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> empty;
+    /// Compound children, in compound order.
+    std::vector<ColliderSlot*> children;
+    int wheelCount = 0;
+    /// Centre of mass now in use, local units.
+    Vec3 centerOfMass;
+    // Accumulated for the next step.
+    Vec3 force, torque, acceleration, angularAcceleration;
+    bool hasMoveRotation = false;
+    Quat moveRotation;
+    bool hasMovePosition = false;
+    Vec3 movePosition;
+    /// Transform pose after the last sync, to notice scripted moves.
+    Vec3 lastPosition;
+    Quat lastRotation;
+    // Motion just before the last step, for the relative velocity of new contacts.
+    Vec3 preVelocity, preAngularVelocity, preCenter;
+};
+
+/// One side of a pair for event bookkeeping: a body, or a lone collider.
+using ActorKey = const void*;
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    /// Registration order; iteration order of everything, for replays.
+    std::vector<std::unique_ptr<ColliderSlot>> colliders;
+    std::vector<std::unique_ptr<BodySlot>> bodies;
+    std::vector<WheelCollider*> wheels;
+    /// Pairs touching after the last step; the flag marks those still touching during a scan.
+    std::map<std::pair<ActorKey, ActorKey>, bool> touching;
+    /// Zone entries: (zone collider, entering actor).
+    std::map<std::pair<ActorKey, ActorKey>, bool> inside;
+};
+
+}  // namespace tw
+
+namespace tw {
+
+/// Moves a body's centre of mass to its Rigidbody's `centerOfMass` without moving or jolting the body.
+void shiftCenterOfMass(BodySlot& body);
+
+}  // namespace tw

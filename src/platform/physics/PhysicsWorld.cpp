@@ -1,0 +1,754 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace tw {
+
+namespace {
+
+// Bodies slower than this for two seconds go to sleep. Bullet's defaults
+// (0.8 m/s) would stop a slowly rolling football dead.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.05f;
+// Bullet needs a finite ray; nothing in a level is farther away.
+constexpr float kLongestRay = 100000.0f;
+
+struct ObjectInfo {
+    BodySlot* body = nullptr;
+    ColliderSlot* collider = nullptr;
+};
+
+ObjectInfo infoOf(const btCollisionObject* o) {
+    ObjectInfo info;
+    if (o->getUserIndex() == static_cast<int>(ObjectKind::Body))
+        info.body = static_cast<BodySlot*>(o->getUserPointer());
+    else if (o->getUserIndex() == static_cast<int>(ObjectKind::Collider))
+        info.collider = static_cast<ColliderSlot*>(o->getUserPointer());
+    return info;
+}
+
+BodySlot* ownerOf(ObjectInfo i) { return i.body ? i.body : i.collider ? i.collider->body : nullptr; }
+SlotRole roleOf(ObjectInfo i) { return i.body ? SlotRole::BodyChild : i.collider->role; }
+int layerOf(ObjectInfo i) {
+    return i.body ? i.body->body->gameObject().layer : i.collider->collider->gameObject().layer;
+}
+ActorKey actorOf(ObjectInfo i) {
+    if (BodySlot* b = ownerOf(i)) return b->body;
+    return i.collider->collider;
+}
+
+bool nested(const BodySlot& a, const BodySlot& b) {
+    const Transform& ta = a.body->transform();
+    const Transform& tb = b.body->transform();
+    return ta.isChildOf(tb) || tb.isChildOf(ta);
+}
+
+bool pairAllowed(const PhysicsWorld& world, ObjectInfo a, ObjectInfo b) {
+    if ((!a.body && !a.collider) || (!b.body && !b.collider)) return false;
+    if ((a.body && a.body->children.empty()) || (b.body && b.body->children.empty())) return false;
+    BodySlot* ba = ownerOf(a);
+    BodySlot* bb = ownerOf(b);
+    if (!ba && !bb) return false;  // nothing static ever meets something static
+    if (ba == bb) return false;
+    // A body does not collide with bodies nested in its own hierarchy (a rider on a bike).
+    if (ba && bb && nested(*ba, *bb)) return false;
+    SlotRole ra = roleOf(a);
+    SlotRole rb = roleOf(b);
+    bool zoneA = ra == SlotRole::Trigger, zoneB = rb == SlotRole::Trigger;
+    if (zoneA && zoneB) return false;
+    if ((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB)) return false;
+    return world.layersCollide(layerOf(a), layerOf(b));
+}
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return pairAllowed(world_, infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                           infoOf(static_cast<const btCollisionObject*>(p1->m_clientObject)));
+    }
+
+private:
+    const PhysicsWorld& world_;
+};
+
+/// Collider of a body touched at compound child `index` (the first child when Bullet gives none).
+Collider* childCollider(const BodySlot& body, int index) {
+    assert(!body.children.empty());
+    if (index < 0 || index >= static_cast<int>(body.children.size())) index = 0;
+    return body.children[static_cast<size_t>(index)]->collider;
+}
+
+Collider* colliderOf(ObjectInfo i, int childIndex) {
+    return i.body ? childCollider(*i.body, childIndex) : i.collider->collider;
+}
+
+/// Where a lone collider's Bullet object sits: its transform, shifted by the shape's centre.
+btTransform colliderPose(const Collider& c) {
+    const Transform& t = c.transform();
+    return toBt(t.transformPoint(c.shapeCenter()), t.rotation());
+}
+
+btTransform wheelPose(const WheelCollider& wheel) {
+    Vec3 hub;
+    Quat rot;
+    wheel.getWorldPose(hub, rot);
+    return toBt(hub, rot);
+}
+
+Vec3 scaledCenter(const BodySlot& b) { return scale(b.body->transform().lossyScale(), b.centerOfMass); }
+
+btTransform bodyPose(const BodySlot& b, Vec3 position, Quat rotation) {
+    return toBt(position + rotation * scaledCenter(b), rotation);
+}
+
+Vec3 withoutLockedSpin(const BodySlot& b, Vec3 w) {
+    const Rigidbody& rb = *b.body;
+    if (!rb.freezeRotationX && !rb.freezeRotationY && !rb.freezeRotationZ) return w;
+    Quat rot = fromBt(b.rigid->getWorldTransform().getRotation());
+    if (rb.freezeRotationX) w -= rot * Vec3::right() * dot(w, rot * Vec3::right());
+    if (rb.freezeRotationY) w -= rot * Vec3::up() * dot(w, rot * Vec3::up());
+    if (rb.freezeRotationZ) w -= rot * Vec3::forward() * dot(w, rot * Vec3::forward());
+    return w;
+}
+
+Vec3 preStepPointVelocity(const BodySlot* b, Vec3 point) {
+    if (!b) return Vec3::zero();
+    return b->preVelocity + cross(b->preAngularVelocity, point - b->preCenter);
+}
+
+void sendCollision(GameObject& target, const Collision& collision) {
+    const auto& components = target.components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.isActiveAndEnabled()) c.onCollisionEnter(collision);
+    }
+}
+
+void sendTrigger(GameObject& target, Collider& other) {
+    const auto& components = target.components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.isActiveAndEnabled()) c.onTriggerEnter(other);
+    }
+}
+
+/// The object itself, and the body's object when the collider is a child of it.
+void forEachReceiver(Collider& collider, Rigidbody* body, const auto& send) {
+    GameObject& own = collider.gameObject();
+    send(own);
+    if (body && &body->gameObject() != &own) send(body->gameObject());
+}
+
+struct ContactEvent {
+    Collider* a;
+    Collider* b;
+    Rigidbody* bodyA;
+    Rigidbody* bodyB;
+    Vec3 point;
+    Vec3 normalOnB;  // from b towards a
+    Vec3 velocityA;
+    Vec3 velocityB;
+};
+
+struct ZoneEvent {
+    Collider* zone;
+    Rigidbody* zoneBody;
+    Collider* other;
+    Rigidbody* otherBody;
+};
+
+class RayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    RayCallback(const BodySlot* ignored, unsigned mask, bool hitTriggers)
+        : ignored_(ignored), mask_(mask), hitTriggers_(hitTriggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        ObjectInfo info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (info.body) return info.body != ignored_ && !info.body->children.empty();
+        if (!info.collider) return false;
+        if (info.collider->role == SlotRole::Wheel) return false;
+        if (info.collider->role == SlotRole::Trigger && !hitTriggers_) return false;
+        if (ignored_ && info.collider->body == ignored_) return false;
+        return onMask(info.collider->collider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        ObjectInfo info = infoOf(result.m_collisionObject);
+        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = colliderOf(info, child);
+        if (!onMask(c) || (info.body && c->isTrigger && !hitTriggers_)) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        collider = c;
+        btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
+                                         : result.m_collisionObject->getWorldTransform().getBasis() *
+                                               result.m_hitNormalLocal;
+        normal = fromBt(n.normalized());
+        return m_closestHitFraction;
+    }
+
+    Collider* collider = nullptr;
+    Vec3 normal;
+
+private:
+    bool onMask(const Collider* c) const {
+        int layer = c->gameObject().layer;
+        return layer >= 0 && layer < 32 && (mask_ >> layer & 1u);
+    }
+
+    const BodySlot* ignored_;
+    unsigned mask_;
+    bool hitTriggers_;
+};
+
+}  // namespace
+
+// [SECTION] World set-up
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
+    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+      filter(std::make_unique<PairFilter>(owner)) {
+    world.getPairCache()->setOverlapFilterCallback(filter.get());
+    // Static objects are moved only through syncColliders, which refreshes their bounds itself.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {
+    std::fill(std::begin(collisionMatrix_), std::end(collisionMatrix_), ~0u);
+    impl_->world.setGravity(toBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally every component has left already; whatever is left is unhooked so nothing dangles.
+    for (auto& s : impl_->colliders) {
+        if (s->object) impl_->world.removeCollisionObject(s->object.get());
+        s->collider->slot = nullptr;
+    }
+    for (auto& b : impl_->bodies) {
+        impl_->world.removeRigidBody(b->rigid.get());
+        b->body->slot = nullptr;
+    }
+    impl_->world.getPairCache()->setOverlapFilterCallback(nullptr);
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    assert(a >= 0 && a < 32 && b >= 0 && b < 32);
+    unsigned bitA = 1u << a, bitB = 1u << b;
+    if (collide) {
+        collisionMatrix_[a] |= bitB;
+        collisionMatrix_[b] |= bitA;
+    } else {
+        collisionMatrix_[a] &= ~bitB;
+        collisionMatrix_[b] &= ~bitA;
+    }
+    // Pairs already found were let through under the old rule.
+    impl_->world.getBroadphase()->resetPool(&impl_->dispatcher);
+    for (int i = impl_->dispatcher.getNumManifolds() - 1; i >= 0; --i) {
+        btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
+        ObjectInfo x = infoOf(m->getBody0()), y = infoOf(m->getBody1());
+        if (!pairAllowed(*this, x, y)) m->clearManifold();
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (collisionMatrix_[a] >> b & 1u) != 0;
+}
+
+unsigned PhysicsWorld::collisionMask(int layer) const {
+    return layer >= 0 && layer < 32 ? collisionMatrix_[layer] : 0u;
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    gravity_ = g;
+    impl_->world.setGravity(toBt(g));
+    for (auto& b : impl_->bodies)
+        if (b->body->useGravity) b->rigid->setGravity(toBt(g));
+}
+
+// [SECTION] Registration
+
+namespace {
+
+void removeOwnObject(PhysicsWorld::Impl& impl, ColliderSlot& s) {
+    if (!s.object) return;
+    impl.world.removeCollisionObject(s.object.get());
+    s.object.reset();
+}
+
+void addOwnObject(PhysicsWorld::Impl& impl, ColliderSlot& s) {
+    Collider& c = *s.collider;
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(s.shape.get());
+    o->setUserIndex(static_cast<int>(ObjectKind::Collider));
+    o->setUserPointer(&s);
+    o->setFriction(c.friction);
+    o->setRestitution(c.bounciness);
+    int flags = 0;
+    if (s.role == SlotRole::Static) {
+        flags = btCollisionObject::CF_STATIC_OBJECT;
+    } else {
+        flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                (s.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+    }
+    o->setCollisionFlags(flags);
+    btTransform pose = s.role == SlotRole::Wheel ? wheelPose(static_cast<WheelCollider&>(c)) : colliderPose(c);
+    o->setWorldTransform(pose);
+    o->setInterpolationWorldTransform(pose);
+    s.lastPosition = c.transform().position();
+    s.lastRotation = c.transform().rotation();
+    // Moving zones are checked every step; static ones only when something active comes by.
+    o->setActivationState(s.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    impl.world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    s.object = std::move(o);
+}
+
+void applyMassProps(PhysicsWorld::Impl& impl, BodySlot& b) {
+    Rigidbody& rb = *b.body;
+    btRigidBody& r = *b.rigid;
+    b.applied = settingsOf(rb);
+    btCollisionShape* shape = r.getCollisionShape();
+    int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.children.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (rb.isKinematic) {
+        r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        r.setMassProps(0.0f, btVector3(0, 0, 0));
+        r.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        float mass = std::max(rb.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (b.children.empty()) {
+            float i = 0.1f * mass;  // a solid ball of 0.5 m radius
+            inertia = btVector3(i, i, i);
+        } else {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+        r.setCollisionFlags(flags);
+        r.setMassProps(mass, inertia);
+        btVector3 inv = r.getInvInertiaDiagLocal();
+        // Locks are along the body's own axes: no turning impulse can reach a locked axis.
+        if (rb.freezeRotationX) inv.setX(0);
+        if (rb.freezeRotationY) inv.setY(0);
+        if (rb.freezeRotationZ) inv.setZ(0);
+        r.setInvInertiaDiagLocal(inv);
+        r.forceActivationState(ACTIVE_TAG);
+        r.setDeactivationTime(0);
+    }
+    // Gyroscopic terms would fight the axis locks and PhysX-style behaviour players expect.
+    r.setFlags(rb.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    r.setFriction(b.children.empty() ? 0.6f : b.children.front()->collider->friction);
+    r.setRestitution(b.children.empty() ? 0.0f : b.children.front()->collider->bounciness);
+    r.updateInertiaTensor();
+    (void)impl;
+}
+
+btTransform childTransform(const BodySlot& b, const ColliderSlot& child) {
+    return toBt(child.offsetInBody - scaledCenter(b), child.rotationInBody);
+}
+
+void rebuildBody(PhysicsWorld& owner, BodySlot& b) {
+    PhysicsWorld::Impl& impl = owner.impl();
+    btRigidBody& r = *b.rigid;
+    if (r.isInWorld()) impl.world.removeRigidBody(&r);
+    const Transform& t = b.body->transform();
+    Vec3 origin = t.position();
+    Quat inverseRot = inverse(t.rotation());
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    for (ColliderSlot* child : b.children) {
+        const Transform& ct = child->collider->transform();
+        child->offsetInBody = inverseRot * (ct.transformPoint(child->collider->shapeCenter()) - origin);
+        child->rotationInBody = normalized(inverseRot * ct.rotation());
+        compound->addChildShape(childTransform(b, *child), child->shape.get());
+    }
+    r.setCollisionShape(b.children.empty() ? b.empty.get() : static_cast<btCollisionShape*>(compound.get()));
+    b.compound = std::move(compound);
+    applyMassProps(impl, b);
+    impl.world.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    r.setGravity(b.body->useGravity ? toBt(owner.gravity()) : btVector3(0, 0, 0));
+}
+
+void forgetActor(PhysicsWorld::Impl& impl, ActorKey actor) {
+    std::erase_if(impl.touching, [actor](const auto& e) { return e.first.first == actor || e.first.second == actor; });
+    std::erase_if(impl.inside, [actor](const auto& e) { return e.first.first == actor || e.first.second == actor; });
+}
+
+}  // namespace
+
+namespace {
+
+void place(PhysicsWorld& owner, ColliderSlot& s, bool rebuildOwner) {
+    PhysicsWorld::Impl& impl = owner.impl();
+    Collider& c = *s.collider;
+    Rigidbody* rb = c.attachedRigidbody();
+    s.body = rb ? rb->slot : nullptr;
+    s.key = c.shapeKey();
+    s.shape = c.makeShape(c.transform().lossyScale());
+    if (dynamic_cast<WheelCollider*>(&c)) {
+        s.role = s.body && s.shape ? SlotRole::Wheel : SlotRole::Detached;
+        if (s.role == SlotRole::Wheel) {
+            ++s.body->wheelCount;
+            addOwnObject(impl, s);
+        }
+        return;
+    }
+    if (!s.shape) {
+        s.role = SlotRole::Detached;
+        return;
+    }
+    if (c.isTrigger) {
+        s.role = SlotRole::Trigger;
+        addOwnObject(impl, s);
+    } else if (s.body) {
+        s.role = SlotRole::BodyChild;
+        s.body->children.push_back(&s);
+        if (rebuildOwner) rebuildBody(owner, *s.body);
+    } else {
+        s.role = SlotRole::Static;
+        addOwnObject(impl, s);
+    }
+}
+
+void unplace(PhysicsWorld& owner, ColliderSlot& s, bool rebuildOwner) {
+    PhysicsWorld::Impl& impl = owner.impl();
+    if (s.role == SlotRole::BodyChild) {
+        std::erase(s.body->children, &s);
+        if (rebuildOwner) rebuildBody(owner, *s.body);
+    } else if (s.role == SlotRole::Wheel) {
+        --s.body->wheelCount;
+    }
+    removeOwnObject(impl, s);
+    if (s.role != SlotRole::BodyChild || rebuildOwner) s.shape.reset();
+    s.role = SlotRole::Detached;
+    s.body = nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::addCollider(Collider& collider) {
+    assert(!collider.slot);
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->collider = &collider;
+    collider.slot = slot.get();
+    impl_->colliders.push_back(std::move(slot));
+    if (auto* wheel = dynamic_cast<WheelCollider*>(&collider)) impl_->wheels.push_back(wheel);
+    place(*this, *collider.slot, true);
+}
+
+void PhysicsWorld::removeCollider(Collider& collider) {
+    ColliderSlot* s = collider.slot;
+    if (!s) return;
+    unplace(*this, *s, true);
+    std::erase(impl_->wheels, &collider);
+    forgetActor(*impl_, &collider);
+    collider.slot = nullptr;
+    std::erase_if(impl_->colliders, [s](const auto& owned) { return owned.get() == s; });
+}
+
+void PhysicsWorld::refreshCollider(Collider& collider) {
+    ColliderSlot* s = collider.slot;
+    if (!s) return;
+    unplace(*this, *s, true);
+    place(*this, *s, true);
+}
+
+void PhysicsWorld::addBody(Rigidbody& body) {
+    assert(!body.slot);
+    auto owned = std::make_unique<BodySlot>();
+    BodySlot& b = *owned;
+    b.body = &body;
+    b.centerOfMass = body.centerOfMass;
+    b.empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(body.mass, 1e-4f), nullptr, b.empty.get());
+    b.rigid = std::make_unique<btRigidBody>(info);
+    btRigidBody& r = *b.rigid;
+    r.setUserIndex(static_cast<int>(ObjectKind::Body));
+    r.setUserPointer(&b);
+    r.setDamping(0.0f, 0.0f);
+    r.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    const Transform& t = body.transform();
+    b.lastPosition = t.position();
+    b.lastRotation = t.rotation();
+    r.setCenterOfMassTransform(bodyPose(b, b.lastPosition, b.lastRotation));
+    body.slot = &b;
+    impl_->bodies.push_back(std::move(owned));
+    // Colliders (and zones and wheels) already in the world that belong to this body move over.
+    std::vector<ColliderSlot*> adopted;
+    for (auto& s : impl_->colliders)
+        if (s->collider->attachedRigidbody() == &body) adopted.push_back(s.get());
+    for (ColliderSlot* s : adopted) unplace(*this, *s, true);
+    for (ColliderSlot* s : adopted) place(*this, *s, false);
+    rebuildBody(*this, b);
+    r.setLinearVelocity(toBt(body.velocity()));
+    r.setAngularVelocity(toBt(body.angularVelocity()));
+}
+
+void PhysicsWorld::removeBody(Rigidbody& body) {
+    BodySlot* b = body.slot;
+    if (!b) return;
+    impl_->world.removeRigidBody(b->rigid.get());
+    std::vector<ColliderSlot*> orphans;
+    for (auto& s : impl_->colliders)
+        if (s->body == b) orphans.push_back(s.get());
+    for (ColliderSlot* s : orphans) unplace(*this, *s, false);
+    body.slot = nullptr;
+    forgetActor(*impl_, &body);
+    // Colliders that stay on stand alone (static, or on an outer body) from now on.
+    for (ColliderSlot* s : orphans)
+        if (s->collider->isActiveAndEnabled()) place(*this, *s, true);
+    std::erase_if(impl_->bodies, [b](const auto& owned) { return owned.get() == b; });
+}
+
+void PhysicsWorld::refreshBody(Rigidbody& body) {
+    BodySlot* b = body.slot;
+    if (!b) return;
+    bool wasKinematic = b->rigid->isKinematicObject();
+    rebuildBody(*this, *b);
+    if (wasKinematic && !body.isKinematic) {
+        b->rigid->setLinearVelocity(btVector3(0, 0, 0));
+        b->rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b->rigid->setAngularVelocity(toBt(withoutLockedSpin(*b, fromBt(b->rigid->getAngularVelocity()))));
+    // Zones riding on the body switch between following it and standing still.
+    for (auto& s : impl_->colliders)
+        if (s->body == b && s->object) {
+            removeOwnObject(*impl_, *s);
+            addOwnObject(*impl_, *s);
+        }
+}
+
+void shiftCenterOfMass(BodySlot& b) {
+    Vec3 target = b.body->centerOfMass;
+    if (target == b.centerOfMass) return;
+    btRigidBody& r = *b.rigid;
+    btTransform pose = r.getCenterOfMassTransform();
+    Quat rot = fromBt(pose.getRotation());
+    Vec3 oldCenter = fromBt(pose.getOrigin());
+    Vec3 shift = rot * scale(b.body->transform().lossyScale(), target - b.centerOfMass);
+    b.centerOfMass = target;
+    for (size_t i = 0; i < b.children.size(); ++i)
+        b.compound->updateChildTransform(static_cast<int>(i), childTransform(b, *b.children[i]),
+                                         i + 1 == b.children.size());
+    // The material point at the new centre already moved with v + w × r; keep it so.
+    btVector3 v = r.getVelocityInLocalPoint(toBt(shift));
+    pose.setOrigin(toBt(oldCenter + shift));
+    r.setCenterOfMassTransform(pose);
+    r.setLinearVelocity(v);
+    if (!r.isKinematicObject()) r.activate(true);
+}
+
+// [SECTION] Stepping
+
+namespace {
+
+void syncBodies(PhysicsWorld& owner) {
+    for (auto& owned : owner.impl().bodies) {
+        BodySlot& b = *owned;
+        Rigidbody& rb = *b.body;
+        if (settingsOf(rb) != b.applied) owner.refreshBody(rb);
+        shiftCenterOfMass(b);
+        const Transform& t = rb.transform();
+        Vec3 pos = t.position();
+        Quat rot = t.rotation();
+        bool moved = pos != b.lastPosition || rot != b.lastRotation;
+        if (b.hasMovePosition) pos = b.movePosition;
+        if (b.hasMoveRotation) rot = b.moveRotation;
+        moved = moved || b.hasMovePosition || b.hasMoveRotation;
+        btRigidBody& r = *b.rigid;
+        if (rb.isKinematic) {
+            // Bullet derives the kinematic velocity from the pose change, so pushed bodies get a shove.
+            if (moved) r.setWorldTransform(bodyPose(b, pos, rot));
+        } else if (moved) {
+            r.setCenterOfMassTransform(bodyPose(b, pos, rot));
+            r.activate(true);
+        }
+    }
+}
+
+void syncColliders(PhysicsWorld& owner) {
+    PhysicsWorld::Impl& impl = owner.impl();
+    for (auto& owned : impl.colliders) {
+        ColliderSlot& s = *owned;
+        if (s.collider->shapeKey() != s.key) owner.refreshCollider(*s.collider);
+        if (!s.object) continue;
+        if (s.role == SlotRole::Wheel) {
+            s.object->setWorldTransform(wheelPose(static_cast<WheelCollider&>(*s.collider)));
+            continue;
+        }
+        const Transform& t = s.collider->transform();
+        Vec3 pos = t.position();
+        Quat rot = t.rotation();
+        if (pos == s.lastPosition && rot == s.lastRotation) continue;
+        s.lastPosition = pos;
+        s.lastRotation = rot;
+        s.object->setWorldTransform(colliderPose(*s.collider));
+        if (!s.body) impl.world.updateSingleAabb(s.object.get());
+    }
+}
+
+void applyAccumulated(PhysicsWorld::Impl& impl, float dt) {
+    for (auto& owned : impl.bodies) {
+        BodySlot& b = *owned;
+        Rigidbody& rb = *b.body;
+        btRigidBody& r = *b.rigid;
+        if (!rb.isKinematic) {
+            Vec3 v = fromBt(r.getLinearVelocity()) + b.acceleration * dt;
+            Vec3 w = fromBt(r.getAngularVelocity()) + b.angularAcceleration * dt;
+            v *= 1.0f / (1.0f + std::max(rb.drag, 0.0f) * dt);
+            w *= 1.0f / (1.0f + std::max(rb.angularDrag, 0.0f) * dt);
+            w = withoutLockedSpin(b, w);
+            if (r.isActive()) {
+                r.setLinearVelocity(toBt(v));
+                r.setAngularVelocity(toBt(w));
+            }
+            if (b.force != Vec3::zero()) r.applyCentralForce(toBt(b.force));
+            if (b.torque != Vec3::zero()) r.applyTorque(toBt(b.torque));
+        }
+        b.preVelocity = fromBt(r.getLinearVelocity());
+        b.preAngularVelocity = fromBt(r.getAngularVelocity());
+        b.preCenter = fromBt(r.getCenterOfMassPosition());
+        b.force = b.torque = b.acceleration = b.angularAcceleration = Vec3::zero();
+    }
+}
+
+void writeBack(PhysicsWorld::Impl& impl) {
+    for (auto& owned : impl.bodies) {
+        BodySlot& b = *owned;
+        bool scripted = b.hasMovePosition || b.hasMoveRotation;
+        b.hasMovePosition = b.hasMoveRotation = false;
+        btRigidBody& r = *b.rigid;
+        if (b.body->isKinematic ? !scripted : !r.isActive()) continue;
+        const btTransform& x = r.getCenterOfMassTransform();
+        Quat rot = normalized(fromBt(x.getRotation()));
+        Vec3 pos = fromBt(x.getOrigin()) - rot * scaledCenter(b);
+        Transform& t = b.body->transform();
+        t.setPosition(pos);
+        t.setRotation(rot);
+        b.lastPosition = t.position();
+        b.lastRotation = t.rotation();
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::fixedStep(float dt) {
+    if (dt <= 0.0f) return;
+    syncBodies(*this);
+    syncColliders(*this);
+    // Index loop: a wheel never registers others, but keep iteration safe anyway.
+    for (size_t i = 0; i < impl_->wheels.size(); ++i) impl_->wheels[i]->simulate(dt);
+    applyAccumulated(*impl_, dt);
+    impl_->world.stepSimulation(dt, 0, dt);
+    writeBack(*impl_);
+    for (auto& b : impl_->bodies) {
+        btRigidBody& r = *b->rigid;
+        if (!b->body->isKinematic) r.setAngularVelocity(toBt(withoutLockedSpin(*b, fromBt(r.getAngularVelocity()))));
+    }
+    ++steps_;
+    dispatchEvents();
+}
+
+// [SECTION] Events
+
+void PhysicsWorld::dispatchEvents() {
+    Impl& impl = *impl_;
+    for (auto& e : impl.touching) e.second = false;
+    for (auto& e : impl.inside) e.second = false;
+    std::vector<ContactEvent> contacts;
+    std::vector<ZoneEvent> zones;
+    int manifolds = impl.dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
+        ObjectInfo a = infoOf(m->getBody0()), b = infoOf(m->getBody1());
+        if ((!a.body && !a.collider) || (!b.body && !b.collider)) continue;
+        int deepest = 0;
+        for (int p = 1; p < points; ++p)
+            if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = p;
+        const btManifoldPoint& pt = m->getContactPoint(deepest);
+        bool touchingNow = pt.getDistance() <= 0.0f;
+        SlotRole ra = roleOf(a), rb = roleOf(b);
+        if (ra == SlotRole::Trigger || rb == SlotRole::Trigger) {
+            bool zoneIsA = ra == SlotRole::Trigger;
+            ObjectInfo zone = zoneIsA ? a : b, other = zoneIsA ? b : a;
+            auto key = std::make_pair<ActorKey, ActorKey>(zone.collider->collider, actorOf(other));
+            auto found = impl.inside.find(key);
+            if (found != impl.inside.end()) {
+                found->second = true;
+            } else if (touchingNow) {
+                impl.inside.emplace(key, true);
+                BodySlot* zoneBody = zone.collider->body;
+                BodySlot* otherBody = ownerOf(other);
+                zones.push_back({zone.collider->collider, zoneBody ? zoneBody->body : nullptr,
+                                 colliderOf(other, zoneIsA ? pt.m_index1 : pt.m_index0),
+                                 otherBody ? otherBody->body : nullptr});
+            }
+            continue;
+        }
+        if (ra == SlotRole::Wheel || rb == SlotRole::Wheel) continue;
+        ActorKey ka = actorOf(a), kb = actorOf(b);
+        auto key = ka < kb ? std::make_pair(ka, kb) : std::make_pair(kb, ka);
+        auto found = impl.touching.find(key);
+        if (found != impl.touching.end()) {
+            found->second = true;
+        } else if (touchingNow) {
+            impl.touching.emplace(key, true);
+            BodySlot* ba = ownerOf(a);
+            BodySlot* bb = ownerOf(b);
+            Vec3 point = fromBt(pt.getPositionWorldOnB());
+            contacts.push_back({colliderOf(a, pt.m_index0), colliderOf(b, pt.m_index1), ba ? ba->body : nullptr,
+                                bb ? bb->body : nullptr, point, fromBt(pt.m_normalWorldOnB),
+                                preStepPointVelocity(ba, point), preStepPointVelocity(bb, point)});
+        }
+    }
+    std::erase_if(impl.touching, [](const auto& e) { return !e.second; });
+    std::erase_if(impl.inside, [](const auto& e) { return !e.second; });
+
+    for (const ContactEvent& e : contacts) {
+        Collision forA{e.b, &e.b->gameObject(), e.point, e.normalOnB, e.velocityB - e.velocityA};
+        Collision forB{e.a, &e.a->gameObject(), e.point, -e.normalOnB, e.velocityA - e.velocityB};
+        forEachReceiver(*e.a, e.bodyA, [&](GameObject& g) { sendCollision(g, forA); });
+        forEachReceiver(*e.b, e.bodyB, [&](GameObject& g) { sendCollision(g, forB); });
+    }
+    for (const ZoneEvent& e : zones) {
+        forEachReceiver(*e.zone, e.zoneBody, [&](GameObject& g) { sendTrigger(g, *e.other); });
+        forEachReceiver(*e.other, e.otherBody, [&](GameObject& g) { sendTrigger(g, *e.zone); });
+    }
+}
+
+// [SECTION] Queries
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
+                                                bool hitTriggers) const {
+    return raycastIgnoring(nullptr, origin, direction, maxDistance, layerMask, hitTriggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Rigidbody* ignored, Vec3 origin, Vec3 direction,
+                                                        float maxDistance, unsigned layerMask,
+                                                        bool hitTriggers) const {
+    Vec3 dir = normalized(direction);
+    if (dir == Vec3::zero() || !(maxDistance > 0.0f) || layerMask == 0) return std::nullopt;
+    float length = std::min(maxDistance, kLongestRay);
+    btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    RayCallback callback(ignored ? ignored->slot : nullptr, layerMask, hitTriggers);
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    impl_->world.rayTest(from, to, callback);
+    if (!callback.collider) return std::nullopt;
+    float fraction = callback.m_closestHitFraction;
+    return RaycastHit{origin + dir * (length * fraction), callback.normal, length * fraction, callback.collider};
+}
+
+}  // namespace tw

@@ -1,0 +1,84 @@
+#pragma once
+// One Bullet dynamics world per scene. Each fixed step: wheels cast and add
+// their forces, scripts' moves and kinematic poses go to Bullet, one Bullet
+// substep of exactly dt runs, dynamic poses come back to the transforms, and
+// collision-begin and trigger-enter events go out. Everything is iterated in
+// registration order, so the same scene with the same inputs replays bit for
+// bit.
+
+#include <memory>
+#include <optional>
+
+#include "platform/Math.h"
+#include "platform/SceneSystem.h"
+
+namespace tw {
+
+class Collider;
+class Rigidbody;
+class Scene;
+class WheelCollider;
+
+/// The nearest collider along a ray.
+struct RaycastHit {
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+};
+
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// One world step of dt seconds (see the order above).
+    void fixedStep(float dt) override;
+
+    /// Nearest hit within maxDistance along `direction` on the layers in `layerMask` (bit n = layer n).
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask = ~0u,
+                                      bool hitTriggers = false) const;
+    /// Like raycast, but ignores every collider that moves with `ignored`.
+    std::optional<RaycastHit> raycastIgnoring(const Rigidbody* ignored, Vec3 origin, Vec3 direction,
+                                              float maxDistance, unsigned layerMask = ~0u,
+                                              bool hitTriggers = false) const;
+
+    /// Whether objects on layers a and b (0..31) collide; all pairs do by default.
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+    /// Bit mask of the layers that collide with `layer`, for ray casts that should see what it touches.
+    unsigned collisionMask(int layer) const;
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 g);
+    /// Fixed steps taken so far.
+    long stepCount() const { return steps_; }
+
+    // Called by the components from onEnable / onDisable and when they change.
+    /// Puts a collider into the world (static, trigger, wheel or part of its body's compound).
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    /// Rebuilds a collider's shape after its fields changed.
+    void refreshCollider(Collider& collider);
+    /// Puts a body and its colliders into the world.
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+    /// Re-reads mass, gravity, kinematic flag and locks of a body.
+    void refreshBody(Rigidbody& body);
+
+    /// Internal state, defined in PhysicsWorld.cpp.
+    struct Impl;
+    Impl& impl() const { return *impl_; }
+
+private:
+    void dispatchEvents();
+
+    Scene& scene_;
+    std::unique_ptr<Impl> impl_;
+    unsigned collisionMatrix_[32];
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    long steps_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,61 @@
+// The asset manifest: what a good one defines, and broken entries reported
+// by file and entry instead of stopping the game.
+
+#include "platform/CoreFixture.h"
+
+namespace tw::test {
+namespace {
+
+TEST(AssetManifest, ReadsTexturesMaterialsAndClips) {
+    AssetDir dir;
+    dir.write("assets.json", R"({
+      "textures": {"dirt": {"color": [0.5, 0.4, 0.3], "second": [0, 0, 0, 0.5], "pattern": "noise", "size": 32}},
+      "materials": {"ground": {"texture": "dirt", "color": [1, 1, 1, 0.5], "transparent": true}},
+      "clips": {"horn": {"synth": "square", "length": 0.25, "frequency": 300, "loop": true}}})");
+    Assets assets;
+    assets.loadManifest(dir.path() + "/assets.json");
+    const Texture& dirt = *assets.find<Texture>("dirt");
+    EXPECT_EQ(dirt.pattern, "noise");
+    EXPECT_EQ(dirt.size, 32);
+    EXPECT_EQ(dirt.secondColor, (Color{0, 0, 0, 0.5f}));
+    const Material& ground = *assets.find<Material>("ground");
+    EXPECT_EQ(ground.mainTexture, &dirt);
+    EXPECT_TRUE(ground.transparent);
+    EXPECT_FALSE(ground.unlit);
+    const AudioClip& horn = *assets.find<AudioClip>("horn");
+    EXPECT_EQ(horn.synth, "square");
+    EXPECT_FLOAT_EQ(horn.length, 0.25f);
+    EXPECT_TRUE(horn.loopable);
+    EXPECT_NE(assets.find<Mesh>("ramp"), nullptr) << "built-in meshes are always there";
+}
+
+TEST(AssetManifest, BrokenEntriesNameTheFileAndTheEntry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"textures": {"dirt": {"pattern": 5}}})", "texture 'dirt'"},
+        {R"({"textures": {"dirt": {"color": [1, 2]}}})", "texture 'dirt'"},
+        {R"({"textures": {"dirt": "brown"}})", "texture 'dirt'"},
+        {R"({"textures": [1, 2]})", "'textures'"},
+        {R"({"materials": {"ground": {"texture": "nowhere"}}})", "material 'ground': no texture named \"nowhere\""},
+        {R"({"materials": {"ground": {"texture": 3}}})", "material 'ground'"},
+        {R"({"materials": {"ground": {"unlit": "yes"}}})", "material 'ground'"},
+        {R"({"clips": {"horn": {"length": "long"}}})", "clip 'horn'"},
+        {R"([1])", "expected an object"},
+        {R"({"clips": )", "not valid JSON"},
+    };
+    for (const auto& [text, expected] : cases) {
+        AssetDir dir;
+        dir.write("assets.json", text);
+        Assets assets;
+        try {
+            assets.loadManifest(dir.path() + "/assets.json");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const LoadError& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find("assets.json: "), std::string::npos) << message;
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tw::test

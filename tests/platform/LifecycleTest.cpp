@@ -1,0 +1,198 @@
+// Component lifecycle on a live scene: the order of the hooks, activation,
+// run-time additions, removal, tag search and messages.
+
+#include <functional>
+
+#include "platform/CoreFixture.h"
+
+namespace tw::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+using LifecycleTest = LiveSceneTest;
+
+Probe& probe(GameObject& object, const std::string& label, bool enabled = true) {
+    auto made = std::make_unique<Probe>();
+    made->label = label;
+    made->setEnabled(enabled);
+    return static_cast<Probe&>(object.addComponent(std::move(made)));
+}
+
+struct Step {
+    const char* what;
+    std::function<void()> action;
+    Lines expected;
+};
+
+TEST_F(LifecycleTest, HooksFollowActivationAndEnablingThroughTheHierarchy) {
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+    GameObject* later = nullptr;
+    Probe* quiet = nullptr;
+    std::vector<Step> steps = {
+        {"adding to an active object wakes and enables at once",
+         [&] {
+             parent = &scene().createObject("Parent");
+             probe(*parent, "a");
+             child = &scene().createObject("Child", &parent->transform());
+             probe(*child, "b");
+         },
+         {"a awake", "a onEnable", "b awake", "b onEnable"}},
+        {"a disabled component wakes but is not enabled",
+         [&] { quiet = &probe(*parent, "q", false); },
+         {"q awake"}},
+        {"an inactive object gets nothing yet",
+         [&] {
+             later = &scene().createObject("Later");
+             later->setActive(false);
+             probe(*later, "c");
+         },
+         {}},
+        {"the first frame starts before any step; one fixed step per 1/50 s",
+         [&] { frame(); },
+         {"a start", "b start", "a fixedUpdate", "b fixedUpdate", "a update", "b update", "a lateUpdate",
+          "b lateUpdate"}},
+        {"start runs once only",
+         [&] { frame(); },
+         {"a fixedUpdate", "b fixedUpdate", "a update", "b update", "a lateUpdate", "b lateUpdate"}},
+        {"deactivating a parent disables its children's components",
+         [&] { parent->setActive(false); },
+         {"a onDisable", "b onDisable"}},
+        {"inactive objects get no steps", [&] { frame(); }, {}},
+        {"activating later wakes and enables; start comes before the first step",
+         [&] {
+             later->setActive(true);
+             frame();
+         },
+         {"c awake", "c onEnable", "c start", "c fixedUpdate", "c update", "c lateUpdate"}},
+        {"reactivating enables again without a second awake or start",
+         [&] {
+             later->setActive(false);
+             parent->setActive(true);
+         },
+         {"c onDisable", "a onEnable", "b onEnable"}},
+        {"a component enabled later gets start then",
+         [&] {
+             child->setActive(false);
+             quiet->setEnabled(true);
+             frame();
+         },
+         {"b onDisable", "q onEnable", "q start", "a fixedUpdate", "q fixedUpdate", "a update", "q update",
+          "a lateUpdate", "q lateUpdate"}},
+        {"an inactive child stays inactive when its parent is switched",
+         [&] {
+             parent->setActive(false);
+             parent->setActive(true);
+         },
+         {"a onDisable", "q onDisable", "a onEnable", "q onEnable"}},
+    };
+    for (const auto& step : steps) {
+        size_t from = mark();
+        step.action();
+        EXPECT_EQ(probeLines(*engine, from), step.expected) << step.what;
+    }
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsInTheNextOne) {
+    GameObject& object = scene().createObject("Host");
+    probe(object, "a");
+    frame();
+    // A routine step runs inside the frame, after the frame steps.
+    Probe& host = *object.getComponent<Probe>();
+    host.startRoutine([](GameObject& o) -> Routine {
+        co_await NextFrame{};
+        probe(o, "late");
+    }(object));
+    size_t from = mark();
+    frame();
+    EXPECT_EQ(probeLines(*engine, from),
+              (Lines{"a fixedUpdate", "a update", "late awake", "late onEnable", "a lateUpdate"}));
+    from = mark();
+    frame();
+    EXPECT_EQ(probeLines(*engine, from), (Lines{"late start", "a fixedUpdate", "late fixedUpdate", "a update",
+                                                "late update", "a lateUpdate", "late lateUpdate"}));
+}
+
+TEST_F(LifecycleTest, RemovalHappensAtTheEndOfTheFrameAndAfterADelay) {
+    GameObject& doomed = scene().createObject("Doomed");
+    doomed.tag = "Enemy";
+    probe(doomed, "d");
+    GameObject& inner = scene().createObject("Inner", &doomed.transform());
+    Probe& innerProbe = probe(inner, "i");
+    GameObject& timed = scene().createObject("Timed");
+    timed.tag = "Bomb";
+    probe(timed, "t");
+    frame();
+
+    scene().destroy(doomed);
+    scene().destroy(doomed);  // asking twice is harmless
+    scene().destroy(timed, 0.1f);
+    EXPECT_EQ(scene().find("Doomed/Inner"), &inner) << "still there until the frame ends";
+    size_t from = mark();
+    frame();
+    EXPECT_EQ(probeLines(*engine, from),
+              (Lines{"d fixedUpdate", "i fixedUpdate", "t fixedUpdate", "d update", "i update", "t update",
+                     "d lateUpdate", "i lateUpdate", "t lateUpdate", "i onDisable", "i onDestroy", "d onDisable",
+                     "d onDestroy"}));
+    EXPECT_EQ(scene().find("Doomed"), nullptr);
+    EXPECT_EQ(scene().find("Doomed/Inner"), nullptr);
+    EXPECT_EQ(scene().findWithTag("Enemy"), nullptr);
+    EXPECT_TRUE(doomed.isDestroyed());
+    EXPECT_TRUE(inner.isDestroyed());
+    EXPECT_FALSE(innerProbe.isActiveAndEnabled());
+    EXPECT_EQ(scene().objects(), (std::vector<GameObject*>{&timed}));
+
+    // 0.1 s of game time: frozen while the time scale is 0, still there 0.1 s of play later, gone soon after.
+    engine->time().timeScale = 0.0f;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(scene().findWithTag("Bomb"), &timed);
+    engine->time().timeScale = 1.0f;
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(scene().findWithTag("Bomb"), &timed);
+    frame();
+    frame();
+    EXPECT_EQ(scene().findWithTag("Bomb"), nullptr);
+    EXPECT_TRUE(timed.isDestroyed());
+    from = mark();
+    frame();
+    EXPECT_EQ(probeLines(*engine, from), Lines{}) << "removed objects get no more calls";
+}
+
+TEST_F(LifecycleTest, FindWithTagReturnsTheFirstActiveObject) {
+    GameObject& off = scene().createObject("Off");
+    off.setActive(false);
+    GameObject& hidden = scene().createObject("Hidden", &off.transform());
+    GameObject& first = scene().createObject("First");
+    GameObject& second = scene().createObject("Second");
+    for (GameObject* o : {&off, &hidden, &first, &second}) o->tag = "Player";
+
+    EXPECT_EQ(scene().findWithTag("Player"), &first);
+    EXPECT_EQ(scene().findAllWithTag("Player"), (std::vector<GameObject*>{&first, &second}));
+    first.setActive(false);
+    EXPECT_EQ(scene().findWithTag("Player"), &second);
+    off.setActive(true);
+    EXPECT_EQ(scene().findWithTag("Player"), &off);
+    EXPECT_EQ(scene().findWithTag("Nobody"), nullptr);
+}
+
+TEST_F(LifecycleTest, SendMessageCallsTheRegisteredOperations) {
+    GameObject& object = scene().createObject("Target");
+    Probe& one = probe(object, "one");
+    Probe& two = probe(object, "two", false);
+    object.addComponent<TextLabel>();
+
+    size_t from = mark();
+    EXPECT_EQ(object.sendMessage("Ping"), 2) << "disabled components receive messages too";
+    EXPECT_EQ(probeLines(*engine, from), (Lines{"one Ping", "two Ping"}));
+    EXPECT_EQ(object.sendMessage("Add", "5"), 2);
+    EXPECT_EQ(one.count, 5);
+    EXPECT_EQ(two.count, 5);
+    EXPECT_EQ(object.sendMessage("SetLabel", "renamed"), 2);
+    EXPECT_EQ(one.label, "renamed");
+    EXPECT_EQ(object.sendMessage("NoSuchOperation"), 0);
+    EXPECT_THROW(object.sendMessage("Add", "five"), LoadError);
+}
+
+}  // namespace
+}  // namespace tw::test
