@@ -1,6 +1,6 @@
 // Cost of one physics step: the "TestPhysicsRig" scene (ground, a ramp and
-// one body on four ray-cast wheels) stepped directly through its world, and
-// the wheel casts alone.
+// one body on four ray-cast wheels) stepped directly through its world, the
+// wheel casts alone, and the world of the gameplay scene with its level.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +38,18 @@ void WheelCastsOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(s.wheels.front()->compression());
 }
 BENCHMARK(WheelCastsOnly);
+
+void GameplayWorldStep(benchmark::State& state) {
+    auto engine = tw::test::makeEngine();
+    engine->store().setInt("Vehicle", 1);
+    engine->store().setInt("Level", 1);
+    engine->scenes().loadNow("Gameplay");
+    for (int i = 0; i < 10; ++i) engine->frame(0.02f);
+    tw::PhysicsWorld* world = engine->scene()->system<tw::PhysicsWorld>();
+    for (auto _ : state) world->fixedStep(0.02f);
+    state.counters["steps"] = static_cast<double>(world->stepCount());
+}
+BENCHMARK(GameplayWorldStep);
 
 }  // namespace
 

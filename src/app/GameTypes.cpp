@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "bike/BikeTypes.h"
+#include "bike/CameraTypes.h"
 #include "level/LevelTypes.h"
 #include "level/TrackTriggerTypes.h"
 #include "menus/MenusTypes.h"
@@ -20,6 +21,7 @@ void setUpGame(Engine& engine) {
     registerLevelTypes(types);
     registerTrackTriggerTypes(types);
     registerBikeTypes(types);
+    registerBikeCameraTypes(types);
     registerWorldTypes(types);
     registerMenusTypes(types);
     installPhysics(engine);

@@ -1,7 +1,5 @@
 #include "level/PlayerTriger.h"
 
-#include <string>
-
 #include "level/FinalGameOver.h"
 #include "level/HudCameraScript.h"
 #include "level/TrackTriggerTypes.h"

@@ -1,5 +1,8 @@
 #include "platform/Animator.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -21,6 +24,37 @@ float Animator::getFloat(const std::string& name) const {
 bool Animator::getBool(const std::string& name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
+}
+
+void Animator::setIKPositionWeight(AvatarIKGoal goal, float weight) {
+    ikGoals_[static_cast<size_t>(goal)].positionWeight = clamp01(weight);
+}
+
+void Animator::setIKRotationWeight(AvatarIKGoal goal, float weight) {
+    ikGoals_[static_cast<size_t>(goal)].rotationWeight = clamp01(weight);
+}
+
+void Animator::setIKPosition(AvatarIKGoal goal, Vec3 worldPosition) {
+    ikGoals_[static_cast<size_t>(goal)].position = worldPosition;
+}
+
+void Animator::setIKRotation(AvatarIKGoal goal, Quat worldRotation) {
+    ikGoals_[static_cast<size_t>(goal)].rotation = normalized(worldRotation);
+}
+
+void Animator::addIKHandler(AnimatorIKHandler* handler) {
+    assert(handler);
+    if (std::find(ikHandlers_.begin(), ikHandlers_.end(), handler) == ikHandlers_.end()) ikHandlers_.push_back(handler);
+}
+
+void Animator::removeIKHandler(AnimatorIKHandler* handler) { std::erase(ikHandlers_, handler); }
+
+void Animator::requestIK() {
+    const auto& own = gameObject().components();
+    for (size_t i = 0; i < own.size(); ++i)
+        if (auto* h = dynamic_cast<AnimatorIKHandler*>(own[i].get()); h && own[i]->isActiveAndEnabled()) h->onAnimatorIK(*this);
+    // Index loop: a handler may unregister itself while answering.
+    for (size_t i = 0; i < ikHandlers_.size(); ++i) ikHandlers_[i]->onAnimatorIK(*this);
 }
 
 void Animator::onEnable() {

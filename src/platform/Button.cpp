@@ -15,8 +15,9 @@ bool invokeBinding(Engine& engine, const ButtonBinding& binding) {
         return false;
     }
     for (const auto& c : binding.target->components()) {
-        if (c->type().name != binding.type) continue;
-        const OpInfo* op = c->type().findOp(binding.op);
+        const TypeInfo* info = engine.types().of(*c);
+        if (!info || info->name != binding.type) continue;
+        const OpInfo* op = info->findOp(binding.op);
         if (!op) break;
         try {
             op->invoke(*c, binding.arg);

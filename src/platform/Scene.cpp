@@ -22,7 +22,8 @@ Scene::~Scene() {
                     c->onDisable();
                 }
         for (auto& object : objects_)
-            for (auto& c : object->components_) c->onDestroy();
+            for (auto& c : object->components_)
+                if (c->awoken_) c->onDestroy();  // never woken, never started: nothing to undo
         // Routines started by those hooks must not outlive the components they point at.
         routines_.clear();
     }
@@ -303,7 +304,7 @@ void Scene::removeTree(GameObject& object) {
         disableComponent(*c);
         c->destroyed_ = true;
         std::erase(pendingStart_, c.get());
-        c->onDestroy();
+        if (c->awoken_) c->onDestroy();
     }
     object.destroyed_ = true;
     // After the hooks: a routine started from onDisable or onDestroy ends with the object too.

@@ -45,7 +45,12 @@ std::shared_ptr<SceneLoad> SceneManager::request(std::string_view name, bool asy
         if (!async) pending_->async = false;
         return pending_->handle;
     }
-    if (pending_) engine_.log().info("scene \"" + pending_->handle->sceneName + "\" replaced by a later request");
+    if (pending_) {
+        engine_.log().info("scene \"" + pending_->handle->sceneName + "\" replaced by a later request");
+        // Whoever polls the replaced load must not wait for ever.
+        pending_->handle->done = true;
+        pending_->handle->failed = true;
+    }
     auto handle = std::make_shared<SceneLoad>();
     handle->sceneName = name;
     pending_ = std::make_unique<Pending>(Pending{handle, index, async, engine_.time().frameCount});

@@ -148,7 +148,9 @@ void AudioDevice::startVoices(const AudioSource& src, Mirror& m) {
 void AudioDevice::sync(const Scene& scene, Vec3 listenerPosition, Quat listenerRotation) {
     for (auto& [source, m] : sources_) m.seen = false;
     for (GameObject* object : scene.objects())
-        for (AudioSource* src : object->getComponents<AudioSource>()) {
+        for (const auto& component : object->components()) {
+            auto* src = dynamic_cast<const AudioSource*>(component.get());
+            if (!src) continue;
             Mirror& m = sources_[src];
             m.seen = true;
             mirror(*src, m);

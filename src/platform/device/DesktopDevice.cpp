@@ -42,6 +42,7 @@ std::unique_ptr<DesktopDevice> DesktopDevice::open(Engine& engine, const Desktop
     });
     DesktopDevice* self = device.get();
     engine.onRender = [self](Scene& scene) { self->render(scene); };
+    device->ownsRenderHook_ = true;
     device->lastCounter_ = SDL_GetPerformanceCounter();
     return device;
 }
@@ -116,7 +117,7 @@ bool DesktopDevice::openWindow() {
 }
 
 DesktopDevice::~DesktopDevice() {
-    if (engine_.onRender) engine_.onRender = nullptr;
+    if (ownsRenderHook_) engine_.onRender = nullptr;
     audio_.reset();
     if (context_) SDL_GL_MakeCurrent(window_, context_);
     overlay_.reset();
@@ -135,6 +136,7 @@ void DesktopDevice::noticeSceneChange() {
     seenEpoch_ = *sceneEpoch_;
     pointers_.forget();
     if (audio_) audio_->forgetSources();
+    scene_->resources().forgetMeshes();
 }
 
 bool DesktopDevice::frame() {

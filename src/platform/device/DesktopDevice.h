@@ -109,6 +109,7 @@ private:
     std::uint64_t lastCounter_ = 0;
     float lastRealSeconds_ = 0;
     bool closed_ = false;
+    bool ownsRenderHook_ = false;
     bool drewThisFrame_ = false;
 };
 

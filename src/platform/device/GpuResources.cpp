@@ -34,13 +34,18 @@ GpuResources::GpuResources() {
 }
 
 GpuResources::~GpuResources() {
+    forgetMeshes();
+    for (auto& [texture, id] : textures_) glDeleteTextures(1, &id);
+    glDeleteTextures(1, &white_);
+}
+
+void GpuResources::forgetMeshes() {
     for (auto& [mesh, gpu] : meshes_) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vbo);
         glDeleteBuffers(1, &gpu.ibo);
     }
-    for (auto& [texture, id] : textures_) glDeleteTextures(1, &id);
-    glDeleteTextures(1, &white_);
+    meshes_.clear();
 }
 
 void GpuResources::prepareTextures(const Assets& assets) {

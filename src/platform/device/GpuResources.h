@@ -34,6 +34,9 @@ public:
     const GpuMesh* mesh(const Mesh& mesh);
     /// The texture object for `texture` (baked on first use); white when null.
     GLuint texture(const Texture* texture);
+    /// Drops every GPU mesh; they upload again on next use. Called when a scene is replaced, so a
+    /// run-time mesh freed with the old scene can never be mistaken for a new one at the same address.
+    void forgetMeshes();
     /// How many uploads have happened, for tests of the re-upload rule.
     int meshUploads() const { return meshUploads_; }
 

@@ -225,10 +225,6 @@ float maxScale(const Mat4& m) {
     return std::max(sx, std::max(sy, sz));
 }
 
-template <class T>
-bool drawable(const T* c) {
-    return c && c->enabled() && c->gameObject().activeInHierarchy();
-}
 
 }  // namespace
 
@@ -286,12 +282,15 @@ bool SceneRenderer::init(Engine& engine, std::string& error) {
 
 Camera* SceneRenderer::activeCamera(const Scene& scene) {
     Camera* last = nullptr;
-    for (GameObject* object : scene.objects())
-        for (Camera* camera : object->getComponents<Camera>()) {
-            if (!drawable(camera)) continue;
+    for (GameObject* object : scene.objects()) {
+        if (!object->activeInHierarchy()) continue;
+        for (const auto& component : object->components()) {
+            auto* camera = dynamic_cast<Camera*>(component.get());
+            if (!camera || !camera->enabled()) continue;
             if (camera->main) return camera;
             last = camera;
         }
+    }
     return last;
 }
 

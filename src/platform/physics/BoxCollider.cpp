@@ -20,8 +20,12 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(Vec3 scale) const {
 }
 
 void BoxCollider::fillShapeKey(ShapeKey& key) const {
-    key.values[6] = center.x; key.values[7] = center.y; key.values[8] = center.z;
-    key.values[9] = size.x; key.values[10] = size.y; key.values[11] = size.z;
+    key.values[6] = center.x;
+    key.values[7] = center.y;
+    key.values[8] = center.z;
+    key.values[9] = size.x;
+    key.values[10] = size.y;
+    key.values[11] = size.z;
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {

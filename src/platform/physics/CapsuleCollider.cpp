@@ -20,8 +20,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(Vec3 scale) const {
 }
 
 void CapsuleCollider::fillShapeKey(ShapeKey& key) const {
-    key.values[6] = center.x; key.values[7] = center.y; key.values[8] = center.z;
-    key.values[9] = radius; key.values[10] = height; key.values[11] = static_cast<float>(direction);
+    key.values[6] = center.x;
+    key.values[7] = center.y;
+    key.values[8] = center.z;
+    key.values[9] = radius;
+    key.values[10] = height;
+    key.values[11] = static_cast<float>(direction);
 }
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {

@@ -3,6 +3,9 @@
 // nearest Rigidbody on its object or a parent (as one compound body); without
 // one it is static and follows its transform when a script moves it.
 // A trigger collider is a zone: it collides with nothing and reports entries.
+// Shape fields and the world scale are watched each step; changing them
+// rebuilds the shape. A compound body takes friction and bounciness from its
+// first collider.
 
 #include <array>
 #include <memory>

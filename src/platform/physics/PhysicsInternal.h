@@ -101,11 +101,19 @@ struct BodySlot {
 /// One side of a pair for event bookkeeping: a body, or a lone collider.
 using ActorKey = const void*;
 
+/// Bullet's dispatcher with a way back to the world, for the layer test of every near pair.
+class LayerDispatcher : public btCollisionDispatcher {
+public:
+    LayerDispatcher(btCollisionConfiguration* config, const PhysicsWorld& owner)
+        : btCollisionDispatcher(config), world(owner) {}
+    const PhysicsWorld& world;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

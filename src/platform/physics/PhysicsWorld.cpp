@@ -53,7 +53,7 @@ bool nested(const BodySlot& a, const BodySlot& b) {
     return ta.isChildOf(tb) || tb.isChildOf(ta);
 }
 
-bool pairAllowed(const PhysicsWorld& world, ObjectInfo a, ObjectInfo b) {
+bool pairAllowed(ObjectInfo a, ObjectInfo b) {
     if ((!a.body && !a.collider) || (!b.body && !b.collider)) return false;
     if ((a.body && a.body->children.empty()) || (b.body && b.body->children.empty())) return false;
     BodySlot* ba = ownerOf(a);
@@ -66,20 +66,33 @@ bool pairAllowed(const PhysicsWorld& world, ObjectInfo a, ObjectInfo b) {
     SlotRole rb = roleOf(b);
     bool zoneA = ra == SlotRole::Trigger, zoneB = rb == SlotRole::Trigger;
     if (zoneA && zoneB) return false;
-    if ((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB)) return false;
-    return world.layersCollide(layerOf(a), layerOf(b));
+    return !((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB));
+}
+
+// Layers are tested here, every step, rather than when Bullet first pairs two objects: scripts
+// change layers and the matrix at any time, and a pair must follow at once.
+void layerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto& owner = static_cast<LayerDispatcher&>(dispatcher).world;
+    ObjectInfo a = infoOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    ObjectInfo b = infoOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    bool known = (a.body || a.collider) && (b.body || b.collider);
+    if (known && !owner.layersCollide(layerOf(a), layerOf(b))) {
+        if (pair.m_algorithm) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 class PairFilter final : public btOverlapFilterCallback {
 public:
-    explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return pairAllowed(world_, infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+        return pairAllowed(infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject)),
                            infoOf(static_cast<const btCollisionObject*>(p1->m_clientObject)));
     }
-
-private:
-    const PhysicsWorld& world_;
 };
 
 /// Collider of a body touched at compound child `index` (the first child when Bullet gives none).
@@ -218,9 +231,10 @@ private:
 // [SECTION] World set-up
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
-      filter(std::make_unique<PairFilter>(owner)) {
+    : dispatcher(&config, owner), world(&dispatcher, &broadphase, &solver, &config),
+      filter(std::make_unique<PairFilter>()) {
     world.getPairCache()->setOverlapFilterCallback(filter.get());
+    dispatcher.setNearCallback(layerNearCallback);
     // Static objects are moved only through syncColliders, which refreshes their bounds itself.
     world.setForceUpdateAllAabbs(false);
 }
@@ -253,13 +267,9 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
         collisionMatrix_[a] &= ~bitB;
         collisionMatrix_[b] &= ~bitA;
     }
-    // Pairs already found were let through under the old rule.
-    impl_->world.getBroadphase()->resetPool(&impl_->dispatcher);
-    for (int i = impl_->dispatcher.getNumManifolds() - 1; i >= 0; --i) {
-        btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
-        ObjectInfo x = infoOf(m->getBody0()), y = infoOf(m->getBody1());
-        if (!pairAllowed(*this, x, y)) m->clearManifold();
-    }
+    // A sleeping body may just have lost what it rested on.
+    for (auto& body : impl_->bodies)
+        if (!body->body->isKinematic) body->rigid->activate(true);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -315,7 +325,7 @@ void addOwnObject(PhysicsWorld::Impl& impl, ColliderSlot& s) {
     s.object = std::move(o);
 }
 
-void applyMassProps(PhysicsWorld::Impl& impl, BodySlot& b) {
+void applyMassProps(BodySlot& b) {
     Rigidbody& rb = *b.body;
     btRigidBody& r = *b.rigid;
     b.applied = settingsOf(rb);
@@ -347,12 +357,11 @@ void applyMassProps(PhysicsWorld::Impl& impl, BodySlot& b) {
         r.forceActivationState(ACTIVE_TAG);
         r.setDeactivationTime(0);
     }
-    // Gyroscopic terms would fight the axis locks and PhysX-style behaviour players expect.
+    // No gyroscopic terms: they would fight the axis locks.
     r.setFlags(rb.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
     r.setFriction(b.children.empty() ? 0.6f : b.children.front()->collider->friction);
     r.setRestitution(b.children.empty() ? 0.0f : b.children.front()->collider->bounciness);
     r.updateInertiaTensor();
-    (void)impl;
 }
 
 btTransform childTransform(const BodySlot& b, const ColliderSlot& child) {
@@ -375,7 +384,7 @@ void rebuildBody(PhysicsWorld& owner, BodySlot& b) {
     }
     r.setCollisionShape(b.children.empty() ? b.empty.get() : static_cast<btCollisionShape*>(compound.get()));
     b.compound = std::move(compound);
-    applyMassProps(impl, b);
+    applyMassProps(b);
     impl.world.addRigidBody(&r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     r.setGravity(b.body->useGravity ? toBt(owner.gravity()) : btVector3(0, 0, 0));
 }
@@ -498,6 +507,8 @@ void PhysicsWorld::addBody(Rigidbody& body) {
 void PhysicsWorld::removeBody(Rigidbody& body) {
     BodySlot* b = body.slot;
     if (!b) return;
+    // Joints (a ragdoll's) must not outlive the Bullet body they hold; their owners see the slot gone.
+    for (btRigidBody& r = *b->rigid; r.getNumConstraintRefs() > 0;) impl_->world.removeConstraint(r.getConstraintRef(0));
     impl_->world.removeRigidBody(b->rigid.get());
     std::vector<ColliderSlot*> orphans;
     for (auto& s : impl_->colliders)

@@ -4,7 +4,10 @@
 // Forces added during a fixed step act in the next world step; impulses and
 // velocity changes act at once. Poses are written back to the transform
 // (world pose) after every step; a script that moves the transform teleports
-// the body at the next step.
+// the body at the next step. Child colliders keep the place they had when the
+// body last rebuilt its shape (on a collider switched on or off, or a changed
+// shape). Field writes (mass, useGravity, isKinematic, the locks,
+// centerOfMass) take effect at the next step; the setters act at once.
 
 #include "platform/Component.h"
 #include "platform/Math.h"

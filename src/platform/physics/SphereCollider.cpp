@@ -13,7 +13,9 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(Vec3 scale) const {
 }
 
 void SphereCollider::fillShapeKey(ShapeKey& key) const {
-    key.values[6] = center.x; key.values[7] = center.y; key.values[8] = center.z;
+    key.values[6] = center.x;
+    key.values[7] = center.y;
+    key.values[8] = center.z;
     key.values[9] = radius;
 }
 

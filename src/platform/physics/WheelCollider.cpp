@@ -67,6 +67,12 @@ WheelCollider::WheelCollider(const WheelCollider& other)
       steerAngle(other.steerAngle),
       center(other.center) {}
 
+void WheelCollider::onDisable() {
+    Collider::onDisable();
+    grounded_ = false;
+    compression_ = 0.0f;
+}
+
 Rigidbody* WheelCollider::attachedBody() const { return attachedRigidbody(); }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {

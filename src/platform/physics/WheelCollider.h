@@ -123,6 +123,8 @@ public:
 
     /// One fixed step: ground ray, suspension, tyre forces (added to the body) and spin.
     void simulate(float dt);
+    /// A switched-off wheel reports no ground until it has cast again.
+    void onDisable() override;
 
     std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const override;
 

@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <thread>
+
+#include <unistd.h>
 
 #include "DeviceTestEngine.h"
 #include "platform/AudioSource.h"
@@ -73,8 +76,13 @@ protected:
         conf.close();
         setenv("ALSOFT_CONF", confPath().c_str(), 1);
     }
-    static std::string confPath() { return ::testing::TempDir() + "tarnwick_alsoft.conf"; }
-    static std::string wavPath() { return ::testing::TempDir() + "tarnwick_audio.wav"; }
+    // Named by process, so test runs of several build folders at once keep to their own files.
+    static std::string confPath() { return ::testing::TempDir() + "tarnwick_alsoft_" + std::to_string(getpid()) + ".conf"; }
+    static std::string wavPath() { return ::testing::TempDir() + "tarnwick_audio_" + std::to_string(getpid()) + ".wav"; }
+    static void TearDownTestSuite() {
+        std::remove(confPath().c_str());
+        std::remove(wavPath().c_str());
+    }
 
     /// Runs about a second of real time with one source set up by `arrange`; returns what the device wrote.
     std::vector<float> record(float listenerVolume, const std::function<void(Engine&, AudioSource&)>& arrange) {

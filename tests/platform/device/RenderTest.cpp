@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 #include "platform/AudioSource.h"
 #include "platform/Button.h"
@@ -279,16 +282,20 @@ TEST(DesktopDeviceRun, TakesTheAskedForScreenshotAndQuits) {
     DesktopOptions options;
     options.audio = false;
     options.vsync = false;
-    options.screenshotPath = ::testing::TempDir() + "tarnwick_run_shot.png";
+    options.screenshotPath = ::testing::TempDir() + "tarnwick_run_" + std::to_string(getpid()) + ".png";
     options.screenshotAfter = 0.3f;
     std::remove(options.screenshotPath.c_str());
     auto device = DesktopDevice::open(*engine, options);
     ASSERT_NE(device, nullptr);
+    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(device->run(), 0);
+    std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
     EXPECT_TRUE(engine->app().quitRequested());
-    EXPECT_GE(engine->time().unscaledTime, 0.29f);
+    // The shot waits for its moment of real time (the game may see less: long frames are capped).
+    EXPECT_GE(waited.count(), 0.3);
     int w = 0, h = 0, channels = 0;
     EXPECT_TRUE(stbi_info(options.screenshotPath.c_str(), &w, &h, &channels));
+    std::remove(options.screenshotPath.c_str());
 }
 
 TEST(SceneRenderer, DrawsThroughTheMainCameraElseTheLastEnabledOne) {
@@ -318,6 +325,18 @@ TEST(SceneRenderer, DrawsThroughTheMainCameraElseTheLastEnabledOne) {
     }
 }
 
+TEST_F(WindowTest, ASceneChangeDropsHeldButtonsAndStillDraws) {
+    open("test_render_ui");
+    mouse(SDL_MOUSEBUTTONDOWN, 320, 540);
+    ASSERT_NE(device->pointers().holding(PointerRouter::kMouse), nullptr);
+    engine->scenes().load("test_render");
+    device->frame();
+    device->frame();
+    EXPECT_EQ(device->pointers().holding(PointerRouter::kMouse), nullptr);
+    mouse(SDL_MOUSEBUTTONUP, 320, 540);  // the lift belongs to nothing now
+    EXPECT_TRUE(reddish(device->capture().at(640, 360)));
+}
+
 TEST_F(WindowTest, QuitRequestEndsTheFrames) {
     open("test_render");
     EXPECT_TRUE(device->frame());
@@ -327,11 +346,12 @@ TEST_F(WindowTest, QuitRequestEndsTheFrames) {
 
 TEST_F(WindowTest, ScreenshotWritesAPngOfTheWindow) {
     open("test_render_showcase");
-    const std::string path = ::testing::TempDir() + "tarnwick_test_render_showcase.png";
+    const std::string path = ::testing::TempDir() + "tarnwick_showcase_" + std::to_string(getpid()) + ".png";
     std::remove(path.c_str());
     ASSERT_TRUE(device->screenshot(path));
     int w = 0, h = 0, channels = 0;
     ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &channels));
+    std::remove(path.c_str());
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
     EXPECT_FALSE(device->screenshot("/nonexistent-folder/x.png"));

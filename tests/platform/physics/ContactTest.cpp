@@ -130,6 +130,11 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoCollides) {
     steps(100);
     EXPECT_LT(ghost.transform().position().y, -5.0f);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+
+    // A change takes hold at once, even for a pair already resting on each other.
+    world->setLayerCollision(8, 0, false);
+    steps(50);
+    EXPECT_LT(crate.transform().position().y, -1.0f);
 }
 
 struct RayCase {

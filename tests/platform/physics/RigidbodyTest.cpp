@@ -33,6 +33,21 @@ TEST_F(PhysicsTest, ImpulseAndVelocityChangeActAtOnceWhileForcesWaitForTheStep) 
     EXPECT_NEAR(rb.velocity().y, 100.0f / 2.0f * kStep, 1e-4f);
     steps(1);
     EXPECT_NEAR(rb.velocity().y, 1.0f, 1e-4f) << "and acts for one step only";
+
+    rb.addForce({0, 0, 3}, ForceMode::Acceleration);
+    steps(1);
+    EXPECT_NEAR(rb.velocity().z, 1.0f + 3.0f * kStep, 1e-4f) << "an acceleration ignores the mass";
+
+    // A push at the rim both moves and turns; one through the centre only moves.
+    rb.setVelocity(Vec3::zero());
+    b.transform().setRotation(fromEuler(0, 90, 0));
+    steps(1);
+    rb.addRelativeForce({0, 0, 2}, ForceMode::Impulse);  // local forward is world +x now
+    EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-4f);
+    EXPECT_EQ(rb.angularVelocity(), Vec3::zero());
+    rb.addForceAtPosition({0, 0, 2}, rb.worldCenterOfMass() + Vec3{0.5f, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-4f);
+    EXPECT_LT(rb.angularVelocity().y, -0.1f) << "pushed forward at its right side, it turns left";
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndFallsOnceReleased) {
@@ -168,8 +183,9 @@ TEST_F(PhysicsTest, BodiesSurviveDeactivationReactivationAndDestruction) {
     b.setActive(false);
     steps(10);
     EXPECT_FALSE(body(b).inWorld());
-    EXPECT_FALSE(world->raycast({0, 10, 0}, Vec3::down(), 20.0f).has_value() &&
-                 &world->raycast({0, 10, 0}, Vec3::down(), 20.0f)->collider->gameObject() == &b);
+    auto meanwhile = world->raycast({0, 10, 0}, Vec3::down(), 20.0f);
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(meanwhile->collider->gameObject().name, "Ground") << "a switched-off body is not in the world";
     b.setActive(true);
     EXPECT_TRUE(body(b).inWorld());
     EXPECT_EQ(body(b).velocity(), Vec3::zero()) << "a body switched back on starts at rest";

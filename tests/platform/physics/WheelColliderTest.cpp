@@ -48,6 +48,11 @@ TEST_F(WheelRigTest, RestsOnSpringsCompressedByLoadOverRate) {
         EXPECT_NEAR(hub.y, kWheelRadius, 2e-3f) << "the visible wheel sits on the ground";
     }
     EXPECT_LT(length(rigBody->velocity()), 0.01f);
+
+    wheels[0]->setEnabled(false);
+    WheelHit hit;
+    EXPECT_FALSE(wheels[0]->isGrounded()) << "a switched-off wheel reports no ground";
+    EXPECT_FALSE(wheels[0]->getGroundHit(hit));
 }
 
 TEST_F(WheelRigTest, HangsAtFullTravelInTheAir) {
@@ -193,6 +198,52 @@ TEST(WheelFrictionCurveTest, RisesToTheExtremumFallsToTheAsymptoteAndStaysFlat) 
     float right = (c.evaluate(0.401f) - c.evaluate(0.4f)) / 0.001f;
     EXPECT_NEAR(left, 0.0f, 0.01f);
     EXPECT_NEAR(right, 0.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+/// The motorbike's own numbers: a 1000 kg body on two 1000 kg wheels, a grip divisor that starts near
+/// zero (stiffness 50), ten thousand newton-metres of drive and 8000 of brake.
+TEST_F(PhysicsTest, ATwoWheelerOnTheBikesExtremeValuesStaysFiniteUprightAndStops) {
+    GameObject& bike = box("Bike", {0, 1.0f, 0}, {0.3f, 0.4f, 1.6f}, 1000.0f);
+    body(bike).centerOfMass = {0, -0.6f, 0};
+    body(bike).freezeRotationZ = true;
+    std::vector<WheelCollider*> pair;
+    for (float z : {0.75f, -0.75f}) {
+        GameObject& w = scene().createObject("Wheel", &bike.transform());
+        w.transform().setLocalPosition({0, -0.3f, z});
+        auto& c = w.addComponent<WheelCollider>();
+        c.radius = 0.3f;
+        c.mass = 1000.0f;
+        c.suspensionDistance = 0.2f;
+        c.suspensionSpring.damper = 4000.0f;
+        pair.push_back(&c);
+    }
+    WheelCollider& rear = *pair[1];
+    rear.forwardFriction.stiffness = rear.sidewaysFriction.stiffness = 50.0f;
+    steps(50);
+    rear.motorTorque = 10000.0f;
+    steps(60);
+    Vec3 forward = bike.transform().forward();
+    EXPECT_GT(dot(body(bike).velocity(), forward), 10.0f);
+    rear.motorTorque = 0.0f;
+    for (WheelCollider* w : pair) w->brakeTorque = 8000.0f;
+    for (int i = 0; i < 300; ++i) {
+        steps(1);
+        Vec3 p = bike.transform().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "step " << i;
+        ASSERT_GE(dot(body(bike).velocity(), forward), -0.05f) << "step " << i;
+    }
+    EXPECT_LT(length(body(bike).velocity()), 0.05f);
+    float roll = deltaAngle(0.0f, bike.transform().eulerAngles().z);
+    EXPECT_LT(std::abs(roll), 0.5f) << "the roll lock holds it up on two wheels";
+    // Radius + the part of the travel the half load leaves + the wheels' mounting height below the body.
+    float rest = 0.3f + (0.2f - 1000.0f * 9.81f / 2.0f / 35000.0f) + 0.3f;
+    EXPECT_NEAR(bike.transform().position().y, rest, 0.01f) << "it stands on its springs";
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Keyboard and game pad for a bike ridden with the on-screen controls: the
+// arrows or WASD (or the stick and triggers), Space and Shift call the same
+// BikeCamera operations as the throttle, brake, steering, hand-brake and
+// boost buttons. Only changes are passed on, so a key at rest never
+// overrides a finger on a button.
+
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+namespace tw {
+
+class BikeCamera;
+
+class RideKeys : public Component {
+public:
+    /// The camera whose operations the keys call; its own object's when empty.
+    BikeCamera* bikeCamera = nullptr;
+
+    void start() override;
+    void update() override;
+    static void describe(TypeBuilder<RideKeys>& b);
+
+private:
+    struct Keys {
+        float forward = 0.0f;
+        float back = 0.0f;
+        float steer = 0.0f;
+        bool handBrake = false;
+        bool boost = false;
+    };
+    Keys read() const;
+    bool ridingByTouch() const;
+
+    Keys last_;
+};
+
+}  // namespace tw
