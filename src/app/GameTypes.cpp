@@ -2,6 +2,7 @@
 
 #include "bike/BikeTypes.h"
 #include "bike/CameraTypes.h"
+#include "bike/RiderTypes.h"
 #include "level/LevelTypes.h"
 #include "level/TrackTriggerTypes.h"
 #include "menus/MenusTypes.h"
@@ -22,6 +23,7 @@ void setUpGame(Engine& engine) {
     registerTrackTriggerTypes(types);
     registerBikeTypes(types);
     registerBikeCameraTypes(types);
+    registerRiderTypes(types);
     registerWorldTypes(types);
     registerMenusTypes(types);
     installPhysics(engine);

@@ -101,13 +101,23 @@ void InputMapper::apply(Input& input) {
     if (horizontal == 0.0f) horizontal = stick(SDL_CONTROLLER_AXIS_LEFTX);
     if (vertical == 0.0f) vertical = -stick(SDL_CONTROLLER_AXIS_LEFTY);
     if (vertical == 0.0f) vertical = stick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - stick(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-    input.setAxis("Horizontal", horizontal);
-    input.setAxis("Vertical", vertical);
-    input.setAxis("Mouse X", mouseDx_ * kMouseAxisScale);
-    input.setAxis("Mouse Y", mouseDy_ * kMouseAxisScale);
+    // Only changes are written: a console script driving the same names keeps
+    // its values until the player actually moves a control.
+    auto axis = [&input](const char* name, float value, float& last) {
+        if (value != last) input.setAxis(name, value);
+        last = value;
+    };
+    auto button = [&input](const char* name, bool value, bool& last) {
+        if (value != last) input.setButton(name, value);
+        last = value;
+    };
+    axis("Horizontal", horizontal, sent_.horizontal);
+    axis("Vertical", vertical, sent_.vertical);
+    axis("Mouse X", mouseDx_ * kMouseAxisScale, sent_.mouseX);
+    axis("Mouse Y", mouseDy_ * kMouseAxisScale, sent_.mouseY);
     mouseDx_ = mouseDy_ = 0;
-    input.setButton("Jump", held(SDL_SCANCODE_SPACE) || pad(SDL_CONTROLLER_BUTTON_A));
-    input.setButton("Fire1", leftMouse_ || pad(SDL_CONTROLLER_BUTTON_X));
+    button("Jump", held(SDL_SCANCODE_SPACE) || pad(SDL_CONTROLLER_BUTTON_A), sent_.jump);
+    button("Fire1", leftMouse_ || pad(SDL_CONTROLLER_BUTTON_X), sent_.fire);
 }
 
 void InputMapper::releaseAll() {

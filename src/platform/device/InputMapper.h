@@ -39,6 +39,12 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     float mouseDx_ = 0, mouseDy_ = 0;
     bool leftMouse_ = false;
+    /// What apply() last wrote, so it writes only what the player changed.
+    struct Sent {
+        float horizontal = 0, vertical = 0, mouseX = 0, mouseY = 0;
+        bool jump = false, fire = false;
+    };
+    Sent sent_;
 };
 
 }  // namespace tw

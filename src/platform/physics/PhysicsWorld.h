@@ -32,9 +32,13 @@ class WheelCollider;
 
 /// The nearest collider along a ray.
 struct RaycastHit {
+    /// Where the ray met the surface, world space.
     Vec3 point;
+    /// Surface normal there, unit length.
     Vec3 normal;
+    /// From the ray's origin to the point.
     float distance = 0.0f;
+    /// The collider hit (the child collider of a compound body).
     Collider* collider = nullptr;
 };
 
@@ -58,9 +62,11 @@ public:
 
     /// Whether objects on layers a and b (0..31) collide; all pairs do by default.
     void setLayerCollision(int a, int b, bool collide);
+    /// Whether layers a and b collide under the matrix.
     bool layersCollide(int a, int b) const;
     /// Bit mask of the layers that collide with `layer`, for ray casts that should see what it touches.
     unsigned collisionMask(int layer) const;
+    /// Gravity acceleration, (0, −9.81, 0) unless changed.
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
     /// Fixed steps taken so far.
@@ -69,11 +75,13 @@ public:
     // Called by the components from onEnable / onDisable and when they change.
     /// Puts a collider into the world (static, trigger, wheel or part of its body's compound).
     void addCollider(Collider& collider);
+    /// Takes a collider out of the world (and out of its body's compound).
     void removeCollider(Collider& collider);
     /// Rebuilds a collider's shape after its fields changed.
     void refreshCollider(Collider& collider);
     /// Puts a body and its colliders into the world.
     void addBody(Rigidbody& body);
+    /// Takes a body out, with every Bullet joint attached to it; its colliders stay on as static ones.
     void removeBody(Rigidbody& body);
     /// Re-reads mass, gravity, kinematic flag and locks of a body.
     void refreshBody(Rigidbody& body);

@@ -40,9 +40,11 @@ public:
     bool isKinematic = false;
     /// Centre of mass in the object's local space.
     Vec3 centerOfMass;
-    /// Locks rotation about the body's own local axes.
+    /// Locks rotation about the body's own local x (pitch) axis.
     bool freezeRotationX = false;
+    /// Locks rotation about the body's own local y (heading) axis.
     bool freezeRotationY = false;
+    /// Locks rotation about the body's own local z (roll) axis.
     bool freezeRotationZ = false;
 
     Rigidbody() = default;
@@ -52,9 +54,11 @@ public:
 
     /// Velocity of the centre of mass, m/s, world axes.
     Vec3 velocity() const;
+    /// Sets the velocity of the centre of mass at once.
     void setVelocity(Vec3 v);
     /// Angular velocity, rad/s, world axes.
     Vec3 angularVelocity() const;
+    /// Sets the angular velocity at once.
     void setAngularVelocity(Vec3 w);
     /// Adds a force (or impulse, see ForceMode) through the centre of mass, world axes.
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);

@@ -95,7 +95,7 @@ std::unique_ptr<btCollisionShape> WheelCollider::makeShape(Vec3 /*scale*/) const
 
 struct WheelCollider::Contact {
     Rigidbody* body;
-    Rigidbody* ground;  // the ground's own body when it is a dynamic one
+    Rigidbody* ground;  // the ground's own body, when it has one
     RaycastHit ray;
     Vec3 up;
     Vec3 anchor;
@@ -117,8 +117,9 @@ void WheelCollider::simulate(float dt) {
         integrateAirborne(dt);
         return;
     }
+    // A moving ground (a kinematic lift, a loose plank) carries the tyre with it.
     Rigidbody* ground = ray->collider->attachedRigidbody();
-    if (ground && (!ground->inWorld() || ground->isKinematic)) ground = ground->inWorld() ? ground : nullptr;
+    if (ground && !ground->inWorld()) ground = nullptr;
     applyGround(Contact{body, ground, *ray, up, anchor}, dt);
 }
 

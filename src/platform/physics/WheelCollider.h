@@ -46,7 +46,9 @@ class Rigidbody;
 
 /// Suspension spring: rate (N/m), damper (N·s/m) and rest point along the travel.
 struct JointSpring {
+    /// Newtons per metre of compression.
     float spring = 35000.0f;
+    /// Newtons per metre per second of compression speed.
     float damper = 4500.0f;
     /// Fraction of the travel (0 = fully extended, 1 = fully compressed) at which the spring is relaxed.
     float targetPosition = 0.0f;
@@ -56,10 +58,15 @@ struct JointSpring {
 
 /// Tyre grip as a function of slip; values are multiples of the normal load.
 struct WheelFrictionCurve {
+    /// Slip at the peak of grip.
     float extremumSlip = 0.4f;
+    /// Grip at the peak.
     float extremumValue = 1.0f;
+    /// Slip from which the grip stays flat.
     float asymptoteSlip = 0.8f;
+    /// Grip of a sliding tyre.
     float asymptoteValue = 0.5f;
+    /// Multiplies the whole curve (the surface's and the rider's grip).
     float stiffness = 1.0f;
 
     /// Grip factor at |slip|, before stiffness.
@@ -69,7 +76,9 @@ struct WheelFrictionCurve {
 
 /// Where and how a wheel touches the ground.
 struct WheelHit {
+    /// Contact point on the ground, world space.
     Vec3 point;
+    /// Ground normal at the contact.
     Vec3 normal;
     /// Rolling direction of the tyre on the ground (steer applied).
     Vec3 forwardDir;
@@ -77,7 +86,9 @@ struct WheelHit {
     Vec3 sidewaysDir;
     /// Suspension force (the tyre's normal load), newtons.
     float force = 0.0f;
+    /// Slip ratio along the tyre (see above).
     float forwardSlip = 0.0f;
+    /// Slip angle across the tyre, radians (see above).
     float sidewaysSlip = 0.0f;
     /// The ground collider.
     Collider* collider = nullptr;
@@ -106,6 +117,7 @@ public:
     Vec3 center;
 
     WheelCollider() = default;
+    /// Copies designer values; the copy starts at rest.
     WheelCollider(const WheelCollider& other);
 
     /// Spin speed in revolutions per minute; positive rolls forward.

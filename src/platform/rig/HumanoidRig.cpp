@@ -61,6 +61,11 @@ void HumanoidRig::evaluate(float deltaTime) {
     pose.foot = legs.foot;
     applyPose(pose, clamp(animator->getFloat("right"), -1.0f, 1.0f));
 
+    // A goal nobody sets this update stays where the pose put the limb, so its weight alone cannot drag it.
+    seedGoal(AvatarIKGoal::LeftHand, handLeft);
+    seedGoal(AvatarIKGoal::RightHand, handRight);
+    seedGoal(AvatarIKGoal::LeftFoot, footLeft);
+    seedGoal(AvatarIKGoal::RightFoot, footRight);
     animator->requestIK();
     Vec3 knee = hips ? hips->transformDirection(kneeHint) : kneeHint;
     Vec3 elbowLeft = hips ? hips->transformDirection(elbowHint) : elbowHint;
@@ -98,6 +103,12 @@ void HumanoidRig::applyPose(const RigPose& pose, float right) {
     place(upperLegRight, mirrored(pose.upperLeg));
     place(lowerLegRight, mirrored(pose.lowerLeg));
     place(footRight, mirrored(pose.foot));
+}
+
+void HumanoidRig::seedGoal(AvatarIKGoal goal, const Transform* end) {
+    if (!end) return;
+    animator->setIKPosition(goal, end->position());
+    animator->setIKRotation(goal, end->rotation());
 }
 
 void HumanoidRig::solveLimb(AvatarIKGoal goal, Transform* upper, Transform* lower, Transform* end, Vec3 hint,

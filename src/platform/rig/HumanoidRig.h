@@ -87,6 +87,7 @@ private:
     void captureLayout();
     void place(Transform* bone, Vec3 euler);
     void applyPose(const RigPose& pose, float right);
+    void seedGoal(AvatarIKGoal goal, const Transform* end);
     void solveLimb(AvatarIKGoal goal, Transform* upper, Transform* lower, Transform* end, Vec3 hint, float release);
 
     std::vector<Layout> layout_;

@@ -40,6 +40,8 @@ void RagdollJoint::describe(FieldsBuilder<RagdollJoint>& b) {
         .field("upperLimit", &RagdollJoint::upperLimit);
 }
 
+Ragdoll::Ragdoll() = default;
+
 Ragdoll::Ragdoll(const Ragdoll& other) : Component(other), joints(other.joints) {}
 
 // onDestroy has taken the joints out of the world by now; the bodies they named may be gone.

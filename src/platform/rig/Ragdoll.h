@@ -32,7 +32,7 @@ class Ragdoll : public Component {
 public:
     std::vector<RagdollJoint> joints;
 
-    Ragdoll() = default;
+    Ragdoll();
     Ragdoll(const Ragdoll& other);
     ~Ragdoll() override;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/PhysicsInternal.h"
 
 namespace tw::test {
 namespace {
@@ -199,6 +200,22 @@ TEST_F(PhysicsTest, BodiesSurviveDeactivationReactivationAndDestruction) {
     auto hit = world->raycast({0, 10, 0}, Vec3::down(), 20.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider->gameObject().name, "Ground");
+}
+
+TEST_F(PhysicsTest, JointsLeaveTheWorldWithTheirBody) {
+    GameObject& a = box("UpperArm", {0, 5, 0});
+    GameObject& b = box("Forearm", {0, 3.9f, 0});
+    btRigidBody& ra = *body(a).slot->rigid;
+    btRigidBody& rb = *body(b).slot->rigid;
+    btPoint2PointConstraint elbow(ra, rb, btVector3(0, -0.55f, 0), btVector3(0, 0.55f, 0));
+    btDiscreteDynamicsWorld& bullet = world->impl().world;
+    bullet.addConstraint(&elbow, true);
+    steps(5);
+    ASSERT_EQ(bullet.getNumConstraints(), 1);
+    b.setActive(false);
+    EXPECT_EQ(bullet.getNumConstraints(), 0) << "a joint must not hold a body that left";
+    steps(5);  // the solver runs without the vanished body
+    EXPECT_EQ(ra.getNumConstraintRefs(), 0);
 }
 
 TEST_F(PhysicsTest, TimeScaleZeroFreezesTheWorld) {
