@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "bike/Autopilot.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -169,6 +170,11 @@ void Console::runLine(std::string_view line) {
         engine_.input().setAxis(name, static_cast<float>(number(value, "axis value")));
     } else if (command == "click" || command == "press" || command == "release") {
         cmdButton(command, rest);
+    } else if (command == "bot") {
+        if (!engine_.scene()) throw ConsoleError("no scene is running");
+        if (rest == "on") Autopilot::engage(*engine_.scene()).On();
+        else if (rest == "off") Autopilot::disengage(*engine_.scene());
+        else throw ConsoleError("bot needs on|off");
     } else if (command == "echo") {
         print(std::string(rest));
     } else if (!extraCommand || !extraCommand(command, rest)) {

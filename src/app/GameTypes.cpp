@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "bike/AutopilotTypes.h"
 #include "bike/BikeTypes.h"
 #include "bike/CameraTypes.h"
 #include "bike/RiderTypes.h"
@@ -24,6 +25,7 @@ void setUpGame(Engine& engine) {
     registerBikeTypes(types);
     registerBikeCameraTypes(types);
     registerRiderTypes(types);
+    registerAutopilotTypes(types);
     registerWorldTypes(types);
     registerMenusTypes(types);
     installPhysics(engine);

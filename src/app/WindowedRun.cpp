@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/Console.h"
 #include "app/Runs.h"
+#include "bike/Autopilot.h"
 #include "bike/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Engine.h"
@@ -70,6 +71,12 @@ int runWindowed(Engine& engine, const CommandLine& options) {
                 for (const auto& p : system->particles()) out.push_back({p.position, p.size, p.color});
         }
     });
+    if (options.autopilot) {
+        // Demos ride every level they reach; the autopilot idles in scenes without a ride.
+        auto engage = [](Scene& scene) { Autopilot::engage(scene).startsRide = true; };
+        engine.sceneSetup.push_back(engage);
+        if (engine.scene()) engage(*engine.scene());
+    }
     if (!options.scriptPath.empty()) return runScripted(engine, *device, options);
     return device->run();
 }

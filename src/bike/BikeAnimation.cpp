@@ -19,6 +19,7 @@ namespace {
 constexpr float kThrowOffSpeed = 150.0f;
 constexpr float kProbeLength = 1.0f;
 constexpr float kRightingForce = 10000.0f;
+constexpr float kSpeedPerMetrePerSecond = 2.7f;
 
 }  // namespace
 
@@ -71,8 +72,11 @@ bool BikeAnimation::obstacleAhead() const {
     if (!world) return false;
     auto hit = world->raycast(eventPoint->position(), probeDirection(), kProbeLength);
     if (!hit || !hit->collider) return false;
-    // The bike and its rider never trip themselves.
-    return &hit->collider->transform().root() != &const_cast<BikeAnimation*>(this)->transform().root();
+    // The bike and its rider never trip themselves; once thrown off the rider is a root of its own,
+    // so its limbs in front of the probe are told apart by hierarchy, not by root.
+    Transform& struck = hit->collider->transform();
+    if (&struck.root() == &const_cast<BikeAnimation*>(this)->transform().root()) return false;
+    return &struck != player && !struck.isChildOf(*player);
 }
 
 void BikeAnimation::throwOff() {
@@ -80,8 +84,9 @@ void BikeAnimation::throwOff() {
         crashSound->play();
         player->setParent(nullptr, true);
         DisableRagdoll(true);
-        // The rider keeps the bike's momentum and flies on over the obstacle instead of dropping on the spot.
-        Vec3 carried = bikeRigidbody->velocity();
+        // The rider keeps the speed the bike had before the impact (the drive step's `speed`, taken before
+        // the physics step that may already have stopped the bike) and flies on over the obstacle.
+        Vec3 carried = myBike->forward() * (BikeScript->speed / kSpeedPerMetrePerSecond);
         for (Rigidbody* body : player->gameObject().getComponentsInChildren<Rigidbody>()) body->setVelocity(carried);
     } else {
         DisableRagdoll(true);

@@ -1,7 +1,6 @@
 #include "bike/BikeCamera.h"
 
 #include <cassert>
-#include <cmath>
 #include <string>
 #include <utility>
 

@@ -117,6 +117,19 @@ TEST_F(PoliceLightsFixture, FlashesRedTwiceBlueTwiceThenPausesAndRepeats) {
     EXPECT_EQ(lights->lightNum, 1);
 }
 
+TEST_F(PoliceLightsFixture, DefaultRateRunsTwentyStepsASecondAndACycleIn0_6Seconds) {
+    lights->time = 20;
+    wake({sirens[0]});
+    std::vector<int> steps;
+    for (int f = 0; f < 37; ++f) {
+        frames(1);
+        steps.push_back(lights->lightNum);
+    }
+    // 0.05 s a step is three frames at 60 frames per second.
+    for (int f = 0; f < 36; ++f) EXPECT_EQ(steps[static_cast<size_t>(f)], f / 3 + 1) << "frame " << f;
+    EXPECT_EQ(steps[36], 1);
+}
+
 TEST_F(PoliceLightsFixture, SirenStartsWithAPickedClipAndMutesWhileTheLightsAreOff) {
     wake({sirens[0], sirens[1]});
     ASSERT_TRUE(source->clip == sirens[0] || source->clip == sirens[1]);

@@ -222,15 +222,15 @@ protected:
         ASSERT_NE(camObject, nullptr);
         cam = camObject->getComponent<BikeCamera>();
         ASSERT_NE(cam, nullptr);
-        GameObject* made = engine->scene()->instantiate("Bike", {0, 1, 0}, Quat::identity());
-        ASSERT_NE(made, nullptr);
-        bike = made->getComponent<BikeControl>();
-        ASSERT_NE(bike, nullptr);
-        cam->follow(&made->transform());
         // Objective dismissed and intro over: the ride controls are on screen.
         HudCameraScript::instance->ObjectiveOk();
         HudCameraScript::instance->ActiveCam();
         runFrames(*engine, 1);
+        GameObject* chosen = engine->scene()->find("Bikes/Bike1");
+        ASSERT_NE(chosen, nullptr);
+        bike = chosen->getComponent<BikeControl>();
+        ASSERT_NE(bike, nullptr);
+        ASSERT_EQ(bike->controlMode, static_cast<int>(ControlMode::touch));
         ASSERT_EQ(cam->bikeScript, bike);
     }
     Button& button(const std::string& path) const {
@@ -298,6 +298,32 @@ TEST_F(GameplayRideButtons, DashboardIsWiredToTheHud) {
     EXPECT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(bike->speed)));
     EXPECT_NEAR(cam->BikeUI.barShiftGUI->transform().localScale().x, bike->powerShift / 100.0f, 1e-6f);
 }
+
+class GameplayChosenBike : public ::testing::TestWithParam<int> {};
+
+TEST_P(GameplayChosenBike, CameraFollowsTheBikeTheShowroomChose) {
+    auto engine = makeEngine();
+    engine->store().setInt("Vehicle", GetParam());
+    engine->store().setInt("Level", 1);
+    ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
+    runFrames(*engine, 1);
+    auto* cam = engine->scene()->find("HudCamera/PlayerCam")->getComponent<BikeCamera>();
+    GameObject* chosen = engine->scene()->find("Bikes/Bike" + std::to_string(GetParam()));
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_EQ(cam->target, &chosen->transform());
+    auto* bike = chosen->getComponent<BikeControl>();
+    ASSERT_NE(bike, nullptr);
+    EXPECT_EQ(cam->BikerMan, bike->bikeSetting.bikerMan);
+    EXPECT_EQ(cam->cameraSwitchView, &bike->bikeSetting.cameraSwitchView);
+    HudCameraScript::instance->ObjectiveOk();
+    HudCameraScript::instance->ActiveCam();
+    runSeconds(*engine, 2);
+    Vec3 pivot = chosen->transform().position() + Vec3{0, cam->height, 0};
+    EXPECT_LE(distance(cam->transform().position(), pivot), cam->distance + 1e-3f);
+    EXPECT_TRUE(errors(*engine).empty()) << errors(*engine).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, GameplayChosenBike, ::testing::Values(1, 4, 8));
 
 }  // namespace
 }  // namespace tw::test

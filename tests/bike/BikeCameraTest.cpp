@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bike/BikeAnimation.h"
 #include "bike/PoliceLights.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -184,6 +185,8 @@ TEST_F(BikeCameraCrash, StaysWhereItIsAndWatchesTheRiderUntilTheCrashEnds) {
     seconds(1);
     cam->CameraSwitch();  // the crash view wins over a fixed view too
     frames(1);
+    // Only the rider animation may hold `crash`; it would clear one it did not throw, so it steps aside.
+    if (auto* rider = bike->gameObject().getComponent<BikeAnimation>()) rider->setEnabled(false);
     bike->crash = true;
     body().setVelocity({0, 4, 6});  // the bike tumbles away
     Vec3 stand = camTransform().position();

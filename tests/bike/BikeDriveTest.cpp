@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bike/BikeAnimation.h"
 #include "bike/Skidmarks.h"
 #include "level/HudCameraScript.h"
 #include "platform/AudioSource.h"
@@ -337,11 +338,14 @@ TEST_F(BikeDrive, FrameStepHoldsTheBikeUprightOrOnItsBack) {
 TEST_F(BikeDrive, CrashFreesRotationAndSwapsToTheWheelModelsColliders) {
     throttle(1);
     seconds(2);
+    // Only the rider animation may hold `crash`; it would clear one it did not throw, so it steps aside.
+    if (auto* rider = bike->gameObject().getComponent<BikeAnimation>()) rider->setEnabled(false);
     bike->crash = true;
     step();
     frames(1);
     EXPECT_FALSE(body().freezeRotationZ);
-    EXPECT_EQ(body().centerOfMass, Vec3::zero());
+    // Disabled wheel colliders report no ground, so the airborne centre of mass applies.
+    EXPECT_EQ(body().centerOfMass, (Vec3{0, 0.2f, 0}));
     EXPECT_FLOAT_EQ(bike->accel, 0.0f);  // the rider is off: inputs rest
     EXPECT_EQ(bike->bikeSetting.MainBody->localRotation(), Quat::identity());
     EXPECT_FLOAT_EQ(bike->Wheelie, 0.0f);
@@ -353,6 +357,8 @@ TEST_F(BikeDrive, CrashFreesRotationAndSwapsToTheWheelModelsColliders) {
     bike->crash = false;
     step();
     EXPECT_TRUE(body().freezeRotationZ);
+    // The wheels cast again in this step; the grounded centre returns with the next one.
+    step();
     EXPECT_EQ(body().centerOfMass, bike->bikeSetting.shiftCentre);
     for (const WheelComponent& w : bike->wheels) {
         EXPECT_TRUE(w.collider->enabled());

@@ -188,11 +188,11 @@ public:
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         ObjectInfo info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (info.body) return info.body != ignored_ && !info.body->children.empty();
+        if (info.body) return !insideIgnored(info.body) && !info.body->children.empty();
         if (!info.collider) return false;
         if (info.collider->role == SlotRole::Wheel) return false;
         if (info.collider->role == SlotRole::Trigger && !hitTriggers_) return false;
-        if (ignored_ && info.collider->body == ignored_) return false;
+        if (info.collider->body && insideIgnored(info.collider->body)) return false;
         return onMask(info.collider->collider);
     }
 
@@ -216,6 +216,10 @@ public:
     Vec3 normal;
 
 private:
+    // The ignored body and the bodies nested in it (a rider's limbs on a bike) are all its own.
+    bool insideIgnored(const BodySlot* b) const {
+        return ignored_ && (b == ignored_ || b->body->transform().isChildOf(ignored_->body->transform()));
+    }
     bool onMask(const Collider* c) const {
         int layer = c->gameObject().layer;
         return layer >= 0 && layer < 32 && (mask_ >> layer & 1u);

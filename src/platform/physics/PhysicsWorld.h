@@ -55,7 +55,7 @@ public:
     /// Nearest hit within maxDistance along `direction` on the layers in `layerMask` (bit n = layer n).
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask = ~0u,
                                       bool hitTriggers = false) const;
-    /// Like raycast, but ignores every collider that moves with `ignored`.
+    /// Like raycast, but ignores every collider that moves with `ignored` or with a body nested in it.
     std::optional<RaycastHit> raycastIgnoring(const Rigidbody* ignored, Vec3 origin, Vec3 direction,
                                               float maxDistance, unsigned layerMask = ~0u,
                                               bool hitTriggers = false) const;

@@ -34,7 +34,8 @@
 // wheels of a body share that work), so the wheel adds no energy of its own:
 // it only trades the body's motion for its spin and back.
 //
-// The wheel ignores its own body's colliders and trigger zones; for triggers
+// The wheel ignores its own body's colliders (and those of bodies nested in
+// it, such as a rider's limbs) and trigger zones; for triggers
 // it counts as a sphere of `radius` at the hub, so the body it belongs to
 // enters zones with it.
 

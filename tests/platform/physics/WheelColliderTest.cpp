@@ -55,6 +55,19 @@ TEST_F(WheelRigTest, RestsOnSpringsCompressedByLoadOverRate) {
     EXPECT_FALSE(wheels[0]->getGroundHit(hit));
 }
 
+TEST_F(WheelRigTest, LooksPastItsOwnBodyAndBodiesNestedInIt) {
+    // A rider's boot: a kinematic body of its own inside the rig, right under the front-left wheel.
+    GameObject& boot = box("Boot", Vec3::zero(), {0.3f, 0.1f, 0.3f});
+    boot.transform().setParent(&rigObject->transform(), false);
+    boot.transform().setLocalPosition({-0.8f, -0.75f, 1.1f});
+    body(boot).setKinematic(true);
+    steps(150);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->getGroundHit(hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+    EXPECT_NEAR(wheels[0]->compression(), wheels[3]->compression(), 2e-3f);
+}
+
 TEST_F(WheelRigTest, HangsAtFullTravelInTheAir) {
     rigObject->transform().setPosition({0, 20, 0});
     steps(5);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,21 @@ TEST_F(RiderRig, LiveRagdollFallsInOnePiece) {
         EXPECT_GT(t->position().y, -0.1f) << t->gameObject().name << " sank through the ground";
     }
     EXPECT_LT(length(rider->getComponent<Rigidbody>()->velocity()), 0.5f) << "it comes to rest";
+
+    // Knees bend only backward and elbows only forward, about the bone's own x axis.
+    struct Hinge {
+        const char* path;
+        float lo, hi;
+    };
+    for (Hinge h : {Hinge{"UpperLegLeft/LowerLegLeft", 0, 145}, Hinge{"UpperLegRight/LowerLegRight", 0, 145},
+                    Hinge{"Spine/UpperArmLeft/LowerArmLeft", -145, 0}, Hinge{"Spine/UpperArmRight/LowerArmRight", -145, 0}}) {
+        Quat q = bone(h.path).localRotation();
+        if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};
+        float bend = 2.0f * std::atan2(q.x, q.w) * kRad2Deg;
+        EXPECT_GT(bend, h.lo - 5.0f) << h.path;
+        EXPECT_LT(bend, h.hi + 5.0f) << h.path;
+        EXPECT_LT(std::sqrt(q.y * q.y + q.z * q.z), 0.05f) << h.path << " twisted off its hinge";
+    }
 }
 
 TEST_F(RiderRig, LimbRemovedMidFallTakesItsJointsWithIt) {

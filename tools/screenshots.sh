@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Renders the screens shown in the README into docs/, under a virtual display.
+# Usage: tools/screenshots.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+for script in tools/screens/*.txt; do
+  xvfb-run -a -s "-screen 0 1280x720x24" "$build/src/tarnwick" --store :memory: --mute --script "$script"
+done
