@@ -15,6 +15,8 @@ struct Scenario {
     const char* name;
     const char* script;
     std::vector<const char*> expected;
+    /// Printed values that must agree, e.g. the clock and the level's time.
+    std::vector<std::pair<const char*, const char*>> equal = {};
 };
 
 class LevelLoop : public ::testing::TestWithParam<Scenario> {};
@@ -25,12 +27,18 @@ TEST_P(LevelLoop, Script) {
     auto run = runScript(std::string("store set Vehicle 1\n") + s.script, dir.path() / "progress.db");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : s.expected) EXPECT_TRUE(run.hasLine(line)) << "missing: " << line << "\n" << run.output;
+    for (const auto& [a, b] : s.equal) {
+        EXPECT_FALSE(run.value(a).empty()) << a << "\n" << run.output;
+        EXPECT_EQ(run.value(a), run.value(b)) << a << " vs " << b;
+    }
 }
 
 const Scenario kScenarios[] = {
     {"ClockWaitsBehindTheObjectivePanel",
-     "store set Level 9\nload Gameplay\nframes 1\nwait 3\ntime\nget HudCameraScript.mytime\nactive Rain\n",
-     {"timeScale = 0", "HudCameraScript.mytime = 120", "Rain active=true"}},
+     "store set Level 9\nload Gameplay\nframes 1\nwait 3\ntime\nget HudCameraScript.mytime\n"
+     "get HudCameraScript.levels[8].levelTime\nactive Rain\n",
+     {"timeScale = 0", "Rain active=true"},
+     {{"HudCameraScript.mytime", "HudCameraScript.levels[8].levelTime"}}},
     {"ObjectiveOkStartsTheClock",
      "store set Level 1\nload Gameplay\nframes 1\ncall HudCameraScript.ObjectiveOk\nwait 10\ntime\nactive Rain\n"
      "get HudCameraScript.objective\n",

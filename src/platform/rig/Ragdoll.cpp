@@ -76,15 +76,19 @@ void Ragdoll::build(size_t i) {
     if (!world) return;
     btRigidBody& parent = *j.connectedBody->slot->rigid;
     btRigidBody& bone = *j.body->slot->rigid;
-    // Frame A: the joint in the connected body, oriented like the bone's layout; frame B: the bone's origin.
+    // The joint sits at the bone's origin, oriented like the bone's layout in the connected body. Bullet
+    // measures the limits as the turn of its frame A seen from frame B, so the bone is body A: a knee's
+    // +x bend is then +x in the limits too.
     btTransform inParent = toBt(bind_[i].position - massOffset(*j.connectedBody), bind_[i].rotation);
     btTransform inBone = toBt(-massOffset(*j.body), Quat::identity());
     auto built = std::make_unique<Built>();
-    built->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(parent, bone, inParent, inBone, RO_XYZ);
+    built->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(bone, parent, inBone, inParent, RO_XYZ);
     built->constraint->setLinearLowerLimit(btVector3(0, 0, 0));
     built->constraint->setLinearUpperLimit(btVector3(0, 0, 0));
     built->constraint->setAngularLowerLimit(radians(j.lowerLimit));
     built->constraint->setAngularUpperLimit(radians(j.upperLimit));
+    // Firm stops: Bullet's soft default lets a knee fold well past its limit when the rider lands on it.
+    for (int axis = 0; axis < 6; ++axis) built->constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
     built->a = &parent;
     built->b = &bone;
     built->world = world;
