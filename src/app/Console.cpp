@@ -147,6 +147,13 @@ void Console::runLine(std::string_view line) {
         GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr;
         if (!object) throw ConsoleError("no object at path \"" + std::string(rest) + "\"");
         print(std::string(rest) + " active=" + (object->activeSelf() ? "true" : "false"));
+    } else if (command == "pose") {
+        GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr;
+        if (!object) throw ConsoleError("no object at path \"" + std::string(rest) + "\"");
+        const ValueCodec& vec = engine_.types().codec<Vec3>();
+        Vec3 position = object->transform().position();
+        Vec3 euler = object->transform().eulerAngles();
+        print(std::string(rest) + " position=" + vec.show(&position) + " rotation=" + vec.show(&euler));
     } else if (command == "store") {
         cmdStore(rest);
     } else if (command == "time") {
