@@ -54,12 +54,12 @@ Target parseTarget(std::string_view text) {
         t.path = trim(text.substr(0, colon));
         text = text.substr(colon + 1);
     }
-    auto [spec, rest] = word(text);
-    size_t dot = spec.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == spec.size())
-        throw ConsoleError("expected TYPE.NAME, got \"" + std::string(spec) + "\"");
-    t.type = spec.substr(0, dot);
-    t.member = spec.substr(dot + 1);
+    auto [typed, rest] = word(text);
+    size_t dot = typed.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == typed.size())
+        throw ConsoleError("expected TYPE.NAME, got \"" + std::string(typed) + "\"");
+    t.type = typed.substr(0, dot);
+    t.member = typed.substr(dot + 1);
     t.rest = rest;
     return t;
 }
