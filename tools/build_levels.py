@@ -36,13 +36,15 @@ PROP_KINDS = ["speed10", "speed20", "barrier2", "billboard3", "folding1", "billb
 PICKUPS = {"point": "Prop_point", "football": "Prop_football", "bottle": "Prop_bottle"}
 SURFACES = {"street": "TrackGround1", "dirt": "TrackGround2", "snow": "TrackGround3"}
 THICKNESS = 1.0          # road slabs are this deep, so seams never open a hole
+MAX_SLAB = 30.0          # metres; longer straights are laid in several slabs
 CURVE_STEP = 7.5         # degrees of turn per slab in a curve
 ROUTE_STEP = 3.0         # metres between autopilot route points
 SPAWN_LIFT = 0.9         # the bike's origin sits this high above the road
 TOP_SPEED = 135.0        # the autopilot never asks for more (bike speed units)
 CHECKPOINT_BONUS = 25.0  # seconds a checkpoint adds to the clock
+MIN_LEVEL_TIME = 60
 # Spare time over the autopilot's slowest bike, per level: the first levels forgive more.
-MARGIN = [1.40, 1.40, 1.35, 1.35, 1.30, 1.30, 1.30, 1.30, 1.28, 1.28, 1.25, 1.25, 1.25, 1.22, 1.22]
+MARGIN = [1.38, 1.38, 1.35, 1.35, 1.30, 1.30, 1.30, 1.30, 1.28, 1.28, 1.25, 1.25, 1.25, 1.22, 1.22]
 
 
 # ---------------------------------------------------------------- maths
@@ -160,6 +162,12 @@ class Track:
                               tag=self.surface, components=[mesh(material or SURFACES[self.surface]), box()]))
         self.note(start)
         self.note(end)
+        ground = self.level.get("start", [0.0, 0.0, 0.0])[1]
+        if self.level.get("floor", "abyss") == "ground" and min(start[1], end[1]) > ground + 1.0:
+            # Falling off a raised stretch ends the ride; riding on below it would skip the course.
+            under = [(start[0] + end[0]) / 2, ground + 0.4, (start[2] + end[2]) / 2]
+            self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, 0.8, length + 1.0],
+                                   tag="LevelFail", components=[box(trigger=True)]))
 
     def lane_point(self, p, yaw, lane):
         return add(p, scale(right_dir(yaw), lane))
@@ -174,7 +182,12 @@ class Track:
     def run_straight(self, length, rise, speed, lane0, lane1, roll=0.0):
         start = list(self.pos)
         end = add(add(start, scale(heading_dir(self.yaw), length)), [0, rise, 0])
-        self.slab(start, end, roll)
+        # Short slabs: the wheels' ray casts lose precision on very long boxes.
+        parts = max(1, int(math.ceil(length / MAX_SLAB)))
+        for k in range(parts):
+            a = [s + (e - s) * k / parts for s, e in zip(start, end)]
+            b = [s + (e - s) * (k + 1) / parts for s, e in zip(start, end)]
+            self.slab(a, b, roll)
         steps = max(1, int(length / ROUTE_STEP))
         for k in range(1, steps + 1):
             t = k / steps
@@ -244,7 +257,7 @@ class Track:
                                tag="LevelFail", components=[box(trigger=True)]))
         self.pos = landing
         # The landing deck eases back down to the road height before the kicker.
-        self.run_straight(p.get("landing", 10.0), 0.0, speed, lane, lane)
+        self.run_straight(p.get("landing", 25.0), 0.0, speed, lane, lane)
         if p.get("down", True) and rise - drop > 0.05:
             self.run_straight(max(8.0, (rise - drop) * 6), -(rise - drop), speed, lane, lane)
 
@@ -305,6 +318,7 @@ class Track:
         if not 2 <= n <= 6:
             raise SystemExit(f"level {self.number}: {n} checkpoints; a level has 2 to 6")
         end = self.gate("EndPoint", "EndPoint", 1.0, False)
+        end["children"] = [finish_banner(self.width)]
         # Room to stop after the line: a finished ride must not roll off into a fail zone.
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
         children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
@@ -342,22 +356,36 @@ def bike_instance(number, bike):
     setting = dict(bike.get("bikeSetting", {}))
     overrides = [
         {"path": "", "type": "BikeControl", "fields": {"controlMode": 2, "activeControl": True, "bikeSetting": setting}},
-        {"path": "", "type": "GetPoints", "fields": {"foot": f"{path}/Gadi/Cheer", "tri": f"{path}/Gadi/Cheer",
-                                                     "particles": ["ScoreEffects/Hit"],
-                                                     "itemparticles": [f"ScoreEffects/Smash{k}" for k in range(5)]}},
     ]
     for part in ("Body/Tank", "Body/Fender"):
         overrides.append({"path": part, "type": "MeshRenderer", "fields": {"material": bike["paint"]}})
     burst = {"type": "ParticleSystem", "fields": {"emitting": True, "emissionRate": 60.0, "startColor": [1.0, 0.85, 0.2, 0.9],
                                                   "startSize": 0.12, "startSpeed": 2.5, "lifetime": 0.5, "spread": 1.0,
                                                   "maxParticles": 60}}
-    flag = obj("Flag", [0, 1.5, -0.6], active=False,
-               children=[obj("Pole", [0, 0.45, 0], None, [0.05, 0.9, 0.05], components=[mesh("BikeMetal")]),
-                         obj("Cloth", [0.22, 0.75, 0], None, [0.4, 0.3, 0.02], components=[mesh("RingPassed", shadows=False)])])
-    gadi = obj("Gadi", tag="gadi", children=[flag, obj("Cheer", [0, 1.2, 0], active=False, components=[burst])])
+    cheer = obj("Cheer", [0, 1.2, 0], active=False, components=[burst])
     nose = obj("Nose", [0, -0.45, 1.5], components=[box(trigger=True, size=[1.0, 0.7, 1.4]), {"type": "bottlle"}])
+    # What the track's zones and the scoring need of the ridden bike.
+    ride = [{"type": "PlayerTriger"}, {"type": "RespawnTrigger"},
+            {"type": "GetPoints", "fields": {"foot": f"{path}/Cheer", "tri": f"{path}/Cheer", "particles": ["ScoreEffects/Hit"],
+                                             "itemparticles": [f"ScoreEffects/Smash{k}" for k in range(5)]}},
+            {"type": "items"}]
     return {"template": "Bike", "name": f"Bike{number}", "active": False, "tag": "Player", "overrides": overrides,
-            "children": [gadi, nose]}
+            "components": ride, "children": [cheer, nose]}
+
+
+def finish_banner(width):
+    """The object the end-zone trigger looks up by the tag "gadi": its first child, flags and
+    fireworks over the line, is shown when the level is completed. It lives under the end zone,
+    so it only exists for the trigger once the last checkpoint has revealed the zone."""
+    burst = {"type": "ParticleSystem", "fields": {"emitting": True, "emissionRate": 120.0, "startColor": [1.0, 0.8, 0.2, 1.0],
+                                                  "startSize": 0.3, "startSpeed": 6.0, "lifetime": 1.2, "spread": 1.0,
+                                                  "maxParticles": 200}}
+    # Children of the end zone inherit its scale; these local values undo it.
+    sx, sy = 1.0 / (width + 1.0), 1.0 / 3.0
+    flags = [obj(f"Flag{k}", [side * 0.5, 1.0, 0], None, [0.3 * sx, 0.6, 0.3], components=[mesh("RingPassed", shadows=False)])
+             for k, side in enumerate((-1, 1))]
+    fireworks = obj("Fireworks", [0, 1.5, 0], None, [sx, sy, 1.0], components=[burst])
+    return obj("Gadi", tag="gadi", children=[obj("Celebration", active=False, children=flags + [fireworks])])
 
 
 def score_effects():
@@ -425,7 +453,8 @@ def splice(scene, parts):
     hud = next(c for c in by_name["HudCamera"]["components"] if c["type"] == "HudCameraScript")["fields"]
     hud["BicycleList"] = [f"Bikes/Bike{k + 1}" for k in range(len(bikes))]
     hud["vehicles"] = [f"Bikes/Bike{k + 1}" for k in range(len(bikes))]
-    hud["CheckPoints"] = ["SpawnPoints/Level1/Spawn0", "Tracks/Track1/Circle/CheckPoint1"]
+    # No ride resumes at a checkpoint: every level starts from its spawn point.
+    hud["CheckPoints"] = []
     hud["levels"] = [{
         "checkPoints": [f"Tracks/Track{t.number}/Circle/{c['name']}" for c in t.checkpoints],
         "EndPoint": f"Tracks/Track{t.number}/EndPoint",
@@ -469,7 +498,8 @@ def calibrate(exe):
         if not worst:
             continue
         need = max(MARGIN[n - 1] * t - CHECKPOINT_BONUS * k for k, t in enumerate(worst))
-        new_time = int(math.ceil(need))
+        # A minute on the clock at the start of every level; the checkpoints' bonuses do the rest.
+        new_time = max(MIN_LEVEL_TIME, int(math.ceil(need)))
         print(f"level {n}: slowest gates {[round(t, 1) for t in worst]} -> levelTime {new_time}")
         f.write_text(re.sub(r'"levelTime": [0-9.]+', f'"levelTime": {new_time}', text, count=1))
     return 1 if failed else 0

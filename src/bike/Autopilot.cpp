@@ -24,6 +24,9 @@ constexpr float kPreviewDistance = 90.0f;   // how far ahead speed limits are re
 constexpr float kStuckSpeed = 3.0f;
 constexpr float kStuckSeconds = 4.0f;
 constexpr float kObjectiveReadSeconds = 1.0f;
+constexpr float kLineStiffness = 2.3f;      // tyre stiffness the racing lines' speeds were set for
+// Limits below this are bends, where grip decides; faster ones are jump run-ups, which need the speed.
+constexpr float kFastestBend = 90.0f;
 
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -128,6 +131,7 @@ void Autopilot::ride(BikeControl& bike, const AutopilotRoute& line) {
     const float ahead = lookAhead + lookAheadPerSpeed * metresPerSecond;
     const Vec3 aim = aimPoint(line, at, ahead);
     bike.steerAmount = steerFor(bike, at, forward, aim, ahead);
+    stiffness_ = bike.bikeSetting.stiffness;
     const float limit = speedLimit(line, at, bike.speed);
     throttleFor(bike, limit);
     if (trace) traceRide(bike, limit);
@@ -184,10 +188,12 @@ float Autopilot::speedLimit(const AutopilotRoute& line, Vec3 at, float speedNow)
     float travelled = 0.0f;
     Vec3 from = at;
     const float decel = braking * kSpeedUnit * kSpeedUnit;
+    // The line's speeds suit the starter bike's tyres; harder tyres hold less in a bend.
+    const float grip = std::clamp(std::sqrt(stiffness_ / kLineStiffness), 0.7f, 1.1f);
     for (size_t k = static_cast<size_t>(nextPoint); k < line.points.size() && travelled < kPreviewDistance; ++k) {
         travelled += distance(from, line.points[k]);
         from = line.points[k];
-        const float there = line.speedAt(k);
+        const float there = line.speedAt(k) < kFastestBend ? line.speedAt(k) * grip : line.speedAt(k);
         limit = std::min(limit, std::sqrt(there * there + 2.0f * decel * travelled));
     }
     return limit;

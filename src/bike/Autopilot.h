@@ -70,6 +70,7 @@ private:
     float stuckFor_ = 0.0f;
     float objectiveShownFor_ = 0.0f;
     float traceFor_ = 0.0f;
+    float stiffness_ = 2.3f;
     BikeControl* lastBike_ = nullptr;
 };
 

@@ -67,7 +67,7 @@ Vec3 BikeAnimation::probeDirection() const {
     return eventPoint->transformDirection(BikeScript->grounded ? Vec3{0.0f, 0.0f, 1.0f} : Vec3{0.0f, -0.25f, 1.0f});
 }
 
-bool BikeAnimation::obstacleAhead() const {
+bool BikeAnimation::obstacleAhead() {
     const PhysicsWorld* world = scene().system<PhysicsWorld>();
     if (!world) return false;
     auto hit = world->raycast(eventPoint->position(), probeDirection(), kProbeLength);
@@ -75,7 +75,7 @@ bool BikeAnimation::obstacleAhead() const {
     // The bike and its rider never trip themselves; once thrown off the rider is a root of its own,
     // so its limbs in front of the probe are told apart by hierarchy, not by root.
     Transform& struck = hit->collider->transform();
-    if (&struck.root() == &const_cast<BikeAnimation*>(this)->transform().root()) return false;
+    if (&struck.root() == &transform().root()) return false;
     return &struck != player && !struck.isChildOf(*player);
 }
 

@@ -75,7 +75,7 @@ public:
 
 private:
     Vec3 probeDirection() const;
-    bool obstacleAhead() const;
+    bool obstacleAhead();
     void throwOff();
     void restoreRiding();
     void feedAnimator(float dt);

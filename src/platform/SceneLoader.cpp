@@ -97,6 +97,8 @@ public:
             if (!name.empty()) object->name = name;
             where = parentPath.empty() ? object->name : parentPath + "/" + object->name;
             if (j.contains("overrides")) overrides_.push_back({object, &j["overrides"], where});
+            // A scene may give one instance extra components, say the gameplay parts of a bike.
+            if (j.contains("components")) buildComponents(*object, j["components"], where);
         } else {
             if (name.empty()) fail(where, "field 'name': every object needs a name");
             if (name.find('/') != std::string::npos) fail(where, "field 'name': names cannot contain '/'");

@@ -352,6 +352,15 @@ void applyMassProps(BodySlot& b) {
         }
         r.setCollisionFlags(flags);
         r.setMassProps(mass, inertia);
+        // Continuous collision for fast bodies: a bike at full speed covers more than a wall's
+        // thickness in one step. The sweep only runs when a step moves the body over half its size.
+        if (!b.children.empty()) {
+            btVector3 centre;
+            btScalar radius = 0;
+            shape->getBoundingSphere(centre, radius);
+            r.setCcdMotionThreshold(radius * 0.5f);
+            r.setCcdSweptSphereRadius(radius * 0.3f);
+        }
         btVector3 inv = r.getInvInertiaDiagLocal();
         // Locks are along the body's own axes: no turning impulse can reach a locked axis.
         if (rb.freezeRotationX) inv.setX(0);
