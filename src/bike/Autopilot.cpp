@@ -47,6 +47,7 @@ void Autopilot::On() {
 
 void Autopilot::Off() {
     engaged = false;
+    riding_ = false;
     if (BikeControl* bike = ridden()) rest(*bike);
     engine().log().info("autopilot off");
 }
@@ -110,7 +111,8 @@ void Autopilot::fixedUpdate() {
     watchCheckpoints(*hud);
     AutopilotRoute* line = route();
     const bool riding = hud->controlls && hud->controlls->activeSelf();
-    if (!line || line->points.empty() || !riding || bike->crash) {
+    riding_ = line && !line->points.empty() && riding && !bike->crash;
+    if (!riding_) {
         rest(*bike);
         stuckFor_ = 0.0f;
         return;
@@ -120,7 +122,20 @@ void Autopilot::fixedUpdate() {
         nextPoint = 0;
     }
     ride(*bike, *line);
+    command_ = {bike->accelFwd, bike->accelBack, bike->steerAmount};
     recoverWhenStuck(*bike, *hud);
+}
+
+// The on-screen buttons write the same inputs during the frame step; while the autopilot rides,
+// its own word is the last before the next drive step, as if its finger held the buttons.
+void Autopilot::lateUpdate() {
+    BikeControl* bike = ridden();
+    if (!engaged || !riding_ || !bike) return;
+    bike->accelFwd = command_.accelFwd;
+    bike->accelBack = command_.accelBack;
+    bike->steerAmount = command_.steerAmount;
+    bike->brake = false;
+    bike->shift = false;
 }
 
 void Autopilot::ride(BikeControl& bike, const AutopilotRoute& line) {

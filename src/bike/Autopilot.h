@@ -50,6 +50,7 @@ public:
 
     void update() override;
     void fixedUpdate() override;
+    void lateUpdate() override;
     static void describe(TypeBuilder<Autopilot>& b);
 
 private:
@@ -72,6 +73,14 @@ private:
     float traceFor_ = 0.0f;
     float stiffness_ = 2.3f;
     BikeControl* lastBike_ = nullptr;
+    /// The inputs last given, and whether the autopilot is riding now.
+    struct Command {
+        float accelFwd = 0.0f;
+        float accelBack = 0.0f;
+        float steerAmount = 0.0f;
+    };
+    Command command_;
+    bool riding_ = false;
 };
 
 }  // namespace tw

@@ -226,6 +226,10 @@ TEST_F(HudCameraScriptTest, SkipIntroButtonStartsTheRide) {
 TEST_F(HudCameraScriptTest, ControllerFollowsTheBikeAndResetCarLiftsItByTwo) {
     startRiding(1, 2);
     Transform& bike = object("Bikes/Bike2").transform();
+    // Held still, so only the controller moves it: a ridden bike would fall and right itself.
+    for (Component* part : bike.gameObject().getComponents<Component>())
+        if (part->type().name == "Rigidbody" || part->type().name == "BikeControl" || part->type().name == "BikeAnimation")
+            part->setEnabled(false);
     bike.setPosition({4.0f, 1.0f, 30.0f});
     Quat onItsSide = fromEuler({0.0f, 90.0f, 90.0f});
     bike.setRotation(onItsSide);
