@@ -43,13 +43,8 @@ public:
 
     /// Level 1 with a record of three checkpoints and an end zone asking for `levelscore`; the clock runs.
     void SetUp() override {
-        engine->store().setInt("Level", 1);
-        engine->store().setInt("Vehicle", 1);
-        ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
-        runFrames(*engine, 1);
-        hud = HudCameraScript::instance;
+        hud = startGameplay(*engine, 1);
         ASSERT_NE(hud, nullptr);
-        hud->ObjectiveOk();
 
         LevelInfo level;
         for (int k = 0; k < 3; ++k) {

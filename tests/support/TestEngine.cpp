@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Boot.h"
+#include "level/HudCameraScript.h"
 
 namespace tw::test {
 
@@ -15,6 +16,16 @@ void runFrames(Engine& engine, int frames) {
 }
 
 void runSeconds(Engine& engine, float seconds) { runFrames(engine, static_cast<int>(std::lround(seconds * 60.0f))); }
+
+HudCameraScript* startGameplay(Engine& engine, int level, int vehicle) {
+    engine.store().setInt("Level", level);
+    engine.store().setInt("Vehicle", vehicle);
+    if (!engine.scenes().loadNow("Gameplay")) return nullptr;
+    runFrames(engine, 1);
+    HudCameraScript* hud = HudCameraScript::instance;
+    if (hud) hud->ObjectiveOk();
+    return hud;
+}
 
 std::vector<std::string> errors(const Engine& engine) {
     std::vector<std::string> out;

@@ -8,6 +8,10 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 
+namespace tw {
+class HudCameraScript;
+}
+
 namespace tw::test {
 
 /// Engine over the game's real assets with a fresh in-memory store.
@@ -16,6 +20,9 @@ std::unique_ptr<Engine> makeEngine();
 void runFrames(Engine& engine, int frames);
 /// Runs frames until `seconds` of real time have passed at 60 frames per second.
 void runSeconds(Engine& engine, float seconds);
+/// Loads the gameplay scene for `level` on bike `vehicle`, runs its first frame and presses the
+/// objective's OK, so the clock runs; the level controller, or null when the scene did not load.
+HudCameraScript* startGameplay(Engine& engine, int level, int vehicle = 1);
 /// Error lines logged so far.
 std::vector<std::string> errors(const Engine& engine);
 

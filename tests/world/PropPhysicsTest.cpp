@@ -38,13 +38,8 @@ protected:
     HudCameraScript* hud = nullptr;
 
     void SetUp() override {
-        engine->store().setInt("Level", 1);
-        engine->store().setInt("Vehicle", 1);
-        ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
-        runFrames(*engine, 1);
-        hud = HudCameraScript::instance;
+        hud = startGameplay(*engine, 1);
         ASSERT_NE(hud, nullptr);
-        hud->ObjectiveOk();
     }
     Scene& scene() const { return *engine->scene(); }
 
