@@ -29,6 +29,9 @@ DesktopOptions deviceOptions(const CommandLine& options) {
     d.audio = !options.mute;
     d.screenshotPath = options.screenshotPath;
     d.screenshotAfter = options.screenshotAfter;
+    // A script's waits count frames of 1/60 s, as in a headless run; fixed steps make the moments it
+    // reaches (and the screenshots it takes) the same on every machine.
+    if (!options.scriptPath.empty()) d.fixedFrameSeconds = 1.0f / 60.0f;
     return d;
 }
 
