@@ -47,14 +47,12 @@ void drawFrames(benchmark::State& state, tw::DesktopDevice& device) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-tw::RenderQuality qualityOf(const benchmark::State& state) { return static_cast<tw::RenderQuality>(state.range(1)); }
-
-/// The game's own gameplay scene mid-ride: level `range(0)` on bike 1, ridden by the autopilot,
-/// follow camera, HUD and dust; drawn at quality `range(1)`.
-void BM_RenderGameplay(benchmark::State& state) {
+/// The game's own gameplay scene mid-ride: `level` on bike 1, ridden by the autopilot, follow
+/// camera, HUD and dust.
+void renderGameplay(benchmark::State& state, int level, tw::RenderSettings settings) {
     auto engine = tw::test::makeEngine();
-    engine->renderSettings().quality = qualityOf(state);
-    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, static_cast<int>(state.range(0)));
+    engine->renderSettings() = settings;
+    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, level);
     if (!hud) {
         state.SkipWithError("the gameplay scene does not load");
         return;
@@ -78,9 +76,9 @@ void BM_RenderGameplay(benchmark::State& state) {
     drawFrames(state, *device);
 }
 
-void renderScene(benchmark::State& state, const char* sceneName) {
+void renderScene(benchmark::State& state, const char* sceneName, tw::RenderSettings settings) {
     auto engine = tw::test::makeDeviceEngine();
-    engine->renderSettings().quality = qualityOf(state);
+    engine->renderSettings() = settings;
     if (!engine->scenes().loadNow(sceneName)) {
         state.SkipWithError("the test scene does not load");
         return;
@@ -93,14 +91,10 @@ void renderScene(benchmark::State& state, const char* sceneName) {
     drawFrames(state, *device);
 }
 
-void BM_RenderShowcase(benchmark::State& state) { renderScene(state, "test_render_showcase"); }
-void BM_RenderInterfaceOnly(benchmark::State& state) { renderScene(state, "test_render_ui"); }
-
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void configure(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"level", "quality"})
-        ->Unit(benchmark::kMillisecond)
+    b->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(kFramesPerRun)
         ->Repetitions(kRuns)
@@ -108,13 +102,24 @@ void configure(benchmark::internal::Benchmark* b) {
         ->ComputeStatistics("min", minimum);
 }
 
-constexpr int kLow = static_cast<int>(tw::RenderQuality::Low);
-constexpr int kMedium = static_cast<int>(tw::RenderQuality::Medium);
-constexpr int kHigh = static_cast<int>(tw::RenderQuality::High);
+/// Names read "Gameplay/level:1/medium/scale:100".
+std::string caseName(const std::string& scene, const tw::RenderSettings& s) {
+    return scene + "/" + tw::renderQualityName(s.quality) + "/scale:" + std::to_string(static_cast<int>(s.renderScale * 100 + 0.5f));
+}
 
-BENCHMARK(BM_RenderGameplay)->Apply(configure)->ArgsProduct({{1, 6}, {kLow, kMedium, kHigh}});
-BENCHMARK(BM_RenderShowcase)->Apply(configure)->Args({0, kMedium});
-BENCHMARK(BM_RenderInterfaceOnly)->Apply(configure)->Args({0, kMedium});
+void registerAll() {
+    using Q = tw::RenderQuality;
+    const tw::RenderSettings defaults;
+    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}, {Q::Medium, 0.5f}, {Q::Medium, 0.25f}};
+    for (int level : {1, 6})
+        for (const tw::RenderSettings& s : gameplayCases)
+            configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
+                                                   [level, s](benchmark::State& st) { renderGameplay(st, level, s); }));
+    configure(benchmark::RegisterBenchmark(caseName("Showcase", defaults).c_str(),
+                                           [defaults](benchmark::State& st) { renderScene(st, "test_render_showcase", defaults); }));
+    configure(benchmark::RegisterBenchmark(caseName("InterfaceOnly", defaults).c_str(),
+                                           [defaults](benchmark::State& st) { renderScene(st, "test_render_ui", defaults); }));
+}
 
 /// How many cores llvmpipe may use here: its thread count and this process's CPU set.
 void describeMachine() {
@@ -130,6 +135,7 @@ void describeMachine() {
 
 int main(int argc, char** argv) {
     describeMachine();
+    registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -42,6 +42,16 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--seconds") { if (!value(v) || !toFloat(v, out.seconds)) return "--seconds needs seconds"; }
         else if (a == "--width") { if (!value(v) || !toInt(v, out.width)) return "--width needs pixels"; }
         else if (a == "--height") { if (!value(v) || !toInt(v, out.height)) return "--height needs pixels"; }
+        else if (a == "--quality") {
+            auto quality = value(v) ? parseRenderQuality(v) : std::nullopt;
+            if (!quality) return "--quality needs low, medium or high";
+            out.render.quality = *quality;
+        }
+        else if (a == "--render-scale") {
+            if (!value(v) || !toFloat(v, out.render.renderScale) || out.render.renderScale < RenderSettings::kMinScale ||
+                out.render.renderScale > RenderSettings::kMaxScale)
+                return "--render-scale needs a fraction from 0.25 to 1";
+        }
         else return "unknown option " + a;
     }
     return std::nullopt;
@@ -60,6 +70,9 @@ std::string usageText() {
   --fullscreen          start full screen (F11 toggles)
   --mute                no sound
   --autopilot           the bike rides itself (demos)
+  --quality Q           windowed: low, medium or high (default medium): how much light and shadow the 3D view draws
+  --render-scale F      windowed: draw the 3D view at F (0.25 to 1, default 1) of the window's size and scale it up;
+                        the interface stays sharp
   --assets DIR          the game's assets folder
 )";
 }

@@ -61,6 +61,7 @@ int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& option
 }  // namespace
 
 int runWindowed(Engine& engine, const CommandLine& options) {
+    engine.renderSettings() = options.render;
     auto device = DesktopDevice::open(engine, deviceOptions(options));
     if (!device) {
         std::cerr << "error: no window could be opened (is there a display?); try --headless\n";

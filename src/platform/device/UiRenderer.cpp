@@ -14,7 +14,7 @@ namespace tw {
 
 namespace {
 
-const char* kUiVertex = R"(#version 330 core
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
@@ -32,7 +32,7 @@ void main() {
 
 // Mode 0: colour x texture. 1: the same cut to the ellipse inside the quad,
 // with a one-pixel soft edge. 2: text, whose atlas holds coverage in red.
-const char* kUiFragment = R"(#version 330 core
+const char* kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
