@@ -8,25 +8,45 @@ namespace tw {
 namespace {
 
 // Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1).
+//
+// Faceted shading: every triangle is lit with its own flat normal (see
+// GpuResources), which gives the clean low-poly look whatever the mesh's own
+// normals say. Sun and sky light are the same all over a triangle, so they
+// are worked out once per vertex and passed on flat; a pixel only multiplies
+// its colour by them, looks up the shadow and adds the lamps near it.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
+// The triangle's own normal; w is 0 when the mesh says nothing of which side is
+// the outside, and the side facing the camera is lit.
+layout(location = 1) in vec4 aFace;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 #if !UNLIT
 uniform mat4 uNormalMatrix;
-out vec3 vNormal;
-#endif
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform float uAmbient;
 #if SHADOW_TAPS > 0
 uniform mat4 uShadowViewProj;
-// Shadow-map coordinates in 0..1. The sun's projection is orthographic (w is 1), so they
-// interpolate exactly and the fragment shader needs no divide.
+flat out vec3 vSky;
+flat out vec3 vSun;
+// Shadow-map coordinates in 0..1, depth already biased. The sun's projection is
+// orthographic (w is 1), so they interpolate exactly and need no divide.
 out vec3 vShadow;
+#else
+flat out vec3 vLight;
+#endif
+#if LIGHTS > 0
+flat out vec3 vFace;
+#endif
 #endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
@@ -34,18 +54,30 @@ void main() {
     vUv = aUv;
     vColor = aColor;
 #if !UNLIT
-    vNormal = mat3(uNormalMatrix) * aNormal;
-#endif
+    vec3 n = normalize(mat3(uNormalMatrix) * aFace.xyz);
+    if (aFace.w < 0.5 && dot(n, uCameraPos - world.xyz) < 0.0) n = -n;
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    // Sky light: mostly neutral so shaded sides keep their own colour, tinted a little
+    // by the sky above and the ground below, and a little darker facing down.
+    vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 tint = hemi / max(max(hemi.r, max(hemi.g, hemi.b)), 0.05);
+    vec3 sky = uAmbient * mix(vec3(1.0), tint, 0.35) * (0.8 + 0.2 * n.y);
 #if SHADOW_TAPS > 0
+    vSky = sky;
+    vSun = uSunColor * ndl;
     vShadow = (uShadowViewProj * world).xyz * 0.5 + 0.5;
+    vShadow.z -= 0.0008 + 0.0025 * (1.0 - ndl);
+#else
+    vLight = sky + uSunColor * ndl;
+#endif
+#if LIGHTS > 0
+    vFace = n;
+#endif
 #endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// Faceted shading: the face normal from screen-space derivatives gives the
-// clean low-poly look whatever the mesh's own normals say; the mesh normal
-// only decides which side is the outside.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
@@ -58,39 +90,34 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 
-#if !UNLIT
-in vec3 vNormal;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform float uAmbient;
-#endif
-
-#if SHADOW_TAPS > 0
+#if !UNLIT && SHADOW_TAPS > 0
+flat in vec3 vSky;
+flat in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 // x: distance from the camera where shadows start to fade out, y: 1 / the length of the fade.
 uniform vec2 uShadowFade;
 
-float sunShadow(float ndl, float dist) {
+float sunShadow(float dist) {
     vec3 p = vShadow;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float z = p.z - (0.0008 + 0.0025 * (1.0 - ndl));
 #if SHADOW_TAPS == 1
     // Linear filtering of a depth-compare texture already blends the four nearest texels' results.
-    float s = texture(uShadowMap, vec3(p.xy, z));
+    float s = texture(uShadowMap, p);
 #else
     float h = 0.5 * uShadowTexel;
-    float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), z)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), z)));
+    float s = 0.25 * (texture(uShadowMap, p + vec3(-h, -h, 0.0)) + texture(uShadowMap, p + vec3(h, -h, 0.0)) +
+                      texture(uShadowMap, p + vec3(-h, h, 0.0)) + texture(uShadowMap, p + vec3(h, h, 0.0)));
 #endif
     return mix(s, 1.0, clamp((dist - uShadowFade.x) * uShadowFade.y, 0.0, 1.0));
 }
+#elif !UNLIT
+flat in vec3 vLight;
 #endif
 
-#if LIGHTS > 0
+#if !UNLIT && LIGHTS > 0
+flat in vec3 vFace;
 #if LIGHTS == 1
 #define LIGHT_COUNT 1
 #else
@@ -121,22 +148,13 @@ void main() {
     vec3 color = base.rgb;
     float dist = length(vWorld - uCameraPos);
 #if !UNLIT
-    vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 outside = length(vNormal) > 0.01 ? vNormal : (uCameraPos - vWorld);
-    vec3 n = dot(face, outside) < 0.0 ? -face : face;
-    float ndl = max(dot(n, -uSunDir), 0.0);
-    // Sky light: mostly neutral so shaded sides keep their own colour, tinted a little
-    // by the sky above and the ground below, and a little darker facing down.
-    vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-    vec3 tint = hemi / max(max(hemi.r, max(hemi.g, hemi.b)), 0.05);
-    vec3 light = uAmbient * mix(vec3(1.0), tint, 0.35) * (0.8 + 0.2 * n.y);
 #if SHADOW_TAPS > 0
-    light += uSunColor * (ndl * sunShadow(ndl, dist));
+    vec3 light = vSky + vSun * sunShadow(dist);
 #else
-    light += uSunColor * ndl;
+    vec3 light = vLight;
 #endif
 #if LIGHTS > 0
-    light += pointLights(n);
+    light += pointLights(vFace);
 #endif
     color *= light;
 #endif
@@ -178,7 +196,8 @@ bool LitShaders::build(std::string& error) {
     entries_.back().variant = {0, 0, true};
     for (Entry& e : entries_) {
         if (!e.program.build(kLitVertex, kLitFragment, error, definesOf(e.variant))) {
-            error = "lit shader (" + definesOf(e.variant) + "): " + error;
+            error = "lit shader with " + std::to_string(e.variant.lights) + " light(s), " + std::to_string(e.variant.shadowTaps) +
+                    " shadow tap(s)" + (e.variant.unlit ? ", unlit" : "") + ": " + error;
             return false;
         }
         // The samplers' units never change.

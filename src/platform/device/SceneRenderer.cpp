@@ -278,7 +278,7 @@ void SceneRenderer::drawShadowMap(const Frame& f, Vec3 cameraForward) {
         if (!item.renderer->castShadows || !inFrustum(shadow_.viewProj(), item.center, item.radius)) continue;
         depth_.set("uModel", item.model);
         glBindVertexArray(item.gpu->vao);
-        glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, item.gpu->vertexCount);
         ++stats_.shadowCasters;
     }
     shadow_.endCasters();
@@ -364,7 +364,7 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
         if (lights > 0) bindLights(program, lights);
         glBindTexture(GL_TEXTURE_2D, resources_->texture(m.mainTexture));
         glBindVertexArray(item.gpu->vao);
-        glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, item.gpu->vertexCount);
         ++stats_.drawCalls;
         stats_.shadowedDraws += taps > 0 ? 1 : 0;
         stats_.litByLights += lights > 0 ? 1 : 0;
