@@ -16,6 +16,7 @@ RenderProfile RenderProfile::forQuality(RenderQuality quality) {
         case RenderQuality::High:
             p.shadowTaps = 4;
             p.shadow = {2048, 45.0f, 45.0f};
+            p.trilinear = true;
             break;
     }
     return p;

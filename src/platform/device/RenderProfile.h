@@ -13,6 +13,8 @@ struct RenderProfile {
     ShadowMap::Shape shadow;
     /// Most point and spot lights on one item.
     int lightsPerItem = 8;
+    /// Blend the two nearest mipmap levels of a mesh's texture (one look-up more per pixel) or take the nearest.
+    bool trilinear = false;
 
     static RenderProfile forQuality(RenderQuality quality);
 };

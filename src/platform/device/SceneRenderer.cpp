@@ -114,6 +114,8 @@ constexpr float kShadowFade = 6.0f;
 // ---------------------------------------------------------------------------
 
 SceneRenderer::~SceneRenderer() {
+    if (trilinearSampler_) glDeleteSamplers(1, &trilinearSampler_);
+    if (mipNearestSampler_) glDeleteSamplers(1, &mipNearestSampler_);
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
     if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
 }
@@ -135,6 +137,14 @@ bool SceneRenderer::init(Engine& engine, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
+    glGenSamplers(1, &trilinearSampler_);
+    glGenSamplers(1, &mipNearestSampler_);
+    for (GLuint sampler : {trilinearSampler_, mipNearestSampler_}) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, sampler == trilinearSampler_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     resources_ = std::make_unique<GpuResources>();
     resources_->prepareTextures(engine.assets());
     // The shadow map of the starting quality is made now, so a driver that refuses it says so at once.
@@ -252,6 +262,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, f.profile.trilinear ? trilinearSampler_ : mipNearestSampler_);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -262,6 +273,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawItems(transparent_, f);
+    glBindSampler(0, 0);
     drawBillboards(scene, f, ct.rotation());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

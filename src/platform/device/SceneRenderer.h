@@ -112,6 +112,8 @@ private:
     SceneTarget target_;
     bool shadowFailed_ = false, targetFailed_ = false;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
+    /// Mesh-texture filtering by quality: blending two mipmap levels, or the nearest one.
+    GLuint trilinearSampler_ = 0, mipNearestSampler_ = 0;
     BillboardSource billboardSource_;
     std::vector<Billboard> billboards_;
     std::vector<float> spriteVertices_;
