@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/TextLabel.h"
+#include "platform/UIRect.h"
 #include "support/TestEngine.h"
 
 namespace tw::test {
@@ -238,6 +239,34 @@ TEST_F(FinalGameOverTest, InstanceIsClearedWhenTheSceneGoes) {
     runSeconds(*engine, 2.2f);
     ASSERT_EQ(engine->scene()->name(), "Gameplay");
     EXPECT_EQ(FinalGameOver::instance, nullptr);
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(FinalGameOverTest, RatePromptLeavesTheTimeEarningsAndButtonsReadable) {
+    set("Level", 3);
+    set("UnlockedLevel", 3);
+    outcome(300, 37, "LevelComplete");
+    open();
+    ASSERT_TRUE(active("Canvas/RateDialog"));
+    const Rect prompt = object("Canvas/RateDialog").getComponent<UIRect>()->canvasRect();
+    EXPECT_GE(prompt.x, 0.0f);
+    EXPECT_LE(prompt.x + prompt.width, kCanvasWidth);
+    for (const char* path : {"Canvas/LevelComplete", "Canvas/TimeCaption", "Canvas/TimeText", "Canvas/EarningCaption",
+                             "Canvas/EarningText", "Canvas/Restart", "Canvas/Next", "Canvas/mainMenu",
+                             "Canvas/NextButtonSkip"}) {
+        ASSERT_TRUE(object(path).activeInHierarchy()) << path;
+        EXPECT_FALSE(overlap(prompt, object(path).getComponent<UIRect>()->canvasRect())) << path;
+    }
+    // And its own buttons sit inside it, clear of its text.
+    const Rect text = object("Canvas/RateDialog/Text").getComponent<UIRect>()->canvasRect();
+    for (const char* path : {"Canvas/RateDialog/Later", "Canvas/RateDialog/RateNow"}) {
+        const Rect button = object(path).getComponent<UIRect>()->canvasRect();
+        EXPECT_TRUE(overlap(prompt, button)) << path;
+        EXPECT_FALSE(overlap(text, button)) << path;
+    }
 }
 
 }  // namespace
