@@ -3,6 +3,7 @@
 #include "menus/BikeStatsCard.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuNotice.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
 #include "menus/VehicleSelection.h"
@@ -19,6 +20,7 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<BikeStatsCard>("BikeStatsCard");
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
+    registry.add<MenuNotice>("MenuNotice");
 }
 
 }  // namespace tw

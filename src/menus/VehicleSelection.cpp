@@ -33,6 +33,8 @@ void VehicleSelection::onEnable() {
     // The first bike is the player's from the very first launch.
     engine().store().setInt(vehicleKey(1), 1);
     fillCards();
+    // No advert can be watched without an advert service, so there is no money to offer for one.
+    menus::setActive(freeMoneyButton, engine().app().hasAdvertService());
 }
 
 void VehicleSelection::update() {
@@ -258,7 +260,8 @@ void VehicleSelection::describe(TypeBuilder<VehicleSelection>& b) {
         .field("buyBtn", &VehicleSelection::buyBtn)
         .field("rewardsuccess", &VehicleSelection::rewardsuccess)
         .field("rewardfail", &VehicleSelection::rewardfail)
-        .field("loading", &VehicleSelection::loading);
+        .field("loading", &VehicleSelection::loading)
+        .field("freeMoneyButton", &VehicleSelection::freeMoneyButton);
     b.op("LeftFun", &VehicleSelection::LeftFun)
         .op("RightFun", &VehicleSelection::RightFun)
         .op("NextBtnFun", &VehicleSelection::NextBtnFun)

@@ -68,6 +68,8 @@ public:
     GameObject* rewardfail = nullptr;
     /// The loading overlay shared by the menu panels.
     GameObject* loading = nullptr;
+    /// The button that offers money for an advert; hidden where the device has no advert service.
+    GameObject* freeMoneyButton = nullptr;
 
     void LeftFun();
     void RightFun();

@@ -234,8 +234,10 @@ TEST_F(VehicleSelectionTest, RewardAddsFiftyEachTime) {
     EXPECT_EQ(storeInt("TotalEarning"), 110);
 }
 
-TEST_F(VehicleSelectionTest, WithoutAnAdvertServiceTheAdButtonSaysSoAndPaysNothing) {
-    click(at("Header/FreeMoney"));
+TEST_F(VehicleSelectionTest, WithoutAnAdvertServiceTheAdButtonIsHiddenAndPaysNothing) {
+    EXPECT_FALSE(active(at("Header/FreeMoney")));
+    // Reached anyway (a binding of another scene, the console), it says so instead of paying.
+    showroom->showAd();
     EXPECT_TRUE(logged("no advert service on this device"));
     EXPECT_TRUE(active(at("RewardFail")));
     EXPECT_FALSE(active(at("RewardSuccess")));
