@@ -97,6 +97,9 @@ void VehicleSelection::setLocks() {
         menus::setActive(lockedImage, true);
         isLocked = true;
     }
+    // A bike the player has is not for sale: "PRICE $0" (or the price paid) would read as an offer.
+    menus::setActive(priceTag, isLocked);
+    menus::setActive(ownedTag, !isLocked);
 }
 
 void VehicleSelection::LeftFun() {
@@ -258,6 +261,8 @@ void VehicleSelection::describe(TypeBuilder<VehicleSelection>& b) {
         .field("levelSelectionPanel", &VehicleSelection::levelSelectionPanel)
         .field("levelSelectionScript", &VehicleSelection::levelSelectionScript)
         .field("buyBtn", &VehicleSelection::buyBtn)
+        .field("priceTag", &VehicleSelection::priceTag)
+        .field("ownedTag", &VehicleSelection::ownedTag)
         .field("rewardsuccess", &VehicleSelection::rewardsuccess)
         .field("rewardfail", &VehicleSelection::rewardfail)
         .field("loading", &VehicleSelection::loading)

@@ -63,6 +63,10 @@ public:
     GameObject* levelSelectionScript = nullptr;
     /// Buy button, up while the shown bike is locked.
     GameObject* buyBtn = nullptr;
+    /// The price tag, up while the shown bike is for sale.
+    GameObject* priceTag = nullptr;
+    /// Says "OWNED" in place of the price tag while the shown bike is the player's.
+    GameObject* ownedTag = nullptr;
     /// Reward messages, each with an OK button.
     GameObject* rewardsuccess = nullptr;
     GameObject* rewardfail = nullptr;

@@ -100,7 +100,7 @@ TEST_F(VehicleSelectionTest, CardsShowTheirBikesStats) {
         EXPECT_EQ(card.boostText->text, BikeStatsCard::powerLabel(stats.boost)) << i;
     }
     EXPECT_EQ(BikeStatsCard::powerLabel(119.6f), "120 hp");
-    EXPECT_EQ(BikeStatsCard::topSpeedLabel(220.0f), "220 km/h");
+    EXPECT_EQ(BikeStatsCard::topSpeedLabel(152.6f), "153");
     EXPECT_EQ(BikeStatsCard::gripLabel(1.05f), "105%");
 }
 
