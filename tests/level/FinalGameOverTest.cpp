@@ -235,10 +235,28 @@ TEST_F(FinalGameOverTest, InstanceIsClearedWhenTheSceneGoes) {
     set("Vehicle", 1);
     set("Level", 1);
     open();
-    click("Canvas/Restart");
+    click("Canvas/mainMenu");
     runSeconds(*engine, 2.2f);
-    ASSERT_EQ(engine->scene()->name(), "Gameplay");
+    ASSERT_EQ(engine->scene()->name(), "Mainmenu");
     EXPECT_EQ(FinalGameOver::instance, nullptr);
+}
+
+TEST_F(FinalGameOverTest, TheRidesOwnScreenNeitherPaysNorShowsTheLastOutcome) {
+    // The record of a completed ride, still in the store when the next ride starts.
+    set("Vehicle", 1);
+    set("Level", 3);
+    set("UnlockedLevel", 3);
+    set("TotalEarning", 1000);
+    outcome(300, 20, "LevelComplete");
+    ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
+    runFrames(*engine, 1);
+    ASSERT_NE(FinalGameOver::instance, nullptr);
+    EXPECT_TRUE(FinalGameOver::instance->inRide);
+    EXPECT_EQ(get("TotalEarning"), 1000);
+    EXPECT_EQ(get("UnlockedLevel"), 3);
+    EXPECT_EQ(get("RateUs"), 0);
+    EXPECT_FALSE(active("Canvas/CrashPanel"));
+    EXPECT_EQ(FinalGameOver::instance->gameObject().getComponent<AudioSource>()->oneShotCount, 0);
 }
 
 bool overlap(const Rect& a, const Rect& b) {
