@@ -16,6 +16,9 @@ namespace {
 
 /// Canvas units kept clear at the screen's edges, so a pop is never cut off.
 constexpr float kEdge = 90.0f;
+/// Two pops closer than this overlap.
+constexpr float kClearWidth = 160.0f;
+constexpr float kClearHeight = 46.0f;
 
 }  // namespace
 
@@ -42,6 +45,7 @@ void PopUps::pop(Vec3 world, std::string_view text, Color color) {
     if (slots_.empty() || !camera || !toCanvas(*camera, world, at)) return;
     at.x = std::clamp(at.x, kEdge, kCanvasWidth - kEdge);
     at.y = std::clamp(at.y, kEdge, kCanvasHeight - kEdge - rise);
+    at.y = clearOfOthers(at);
     size_t pick = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (slots_[i].age < 0.0f) {
@@ -53,6 +57,24 @@ void PopUps::pop(Vec3 world, std::string_view text, Color color) {
     slots_[pick] = {at, color, 0.0f};
     if (TextLabel* label = labels[pick]) label->text = text;
     place(pick);
+}
+
+float PopUps::clearOfOthers(Vec3 at) const {
+    // A row of pickups pops several times in a second on nearly the same spot: stack them instead.
+    float y = at.y;
+    for (int tries = 0; tries < static_cast<int>(slots_.size()); ++tries) {
+        bool clear = true;
+        for (const Slot& other : slots_) {
+            if (other.age < 0.0f) continue;
+            const float otherY = other.at.y + rise * other.age / seconds;
+            if (std::fabs(other.at.x - at.x) < kClearWidth && std::fabs(otherY - y) < kClearHeight) {
+                y = otherY + kClearHeight;
+                clear = false;
+            }
+        }
+        if (clear) break;
+    }
+    return std::min(y, kCanvasHeight - kEdge);
 }
 
 int PopUps::live() const {

@@ -53,6 +53,8 @@ private:
         float age = -1.0f;
     };
     void place(size_t index);
+    /// The height at `at` that clears the pops alive now.
+    float clearOfOthers(Vec3 at) const;
 
     std::vector<Slot> slots_;
 };

@@ -232,6 +232,24 @@ TEST_F(RideHudTest, PickupsPopTheirPointsAndSmashedPropsPopWhereTheyStood) {
     EXPECT_TRUE(popTexts().empty());
 }
 
+TEST_F(RideHudTest, PopsOnTheSameSpotStackInsteadOfOverlapping) {
+    startRiding(1);
+    runFrames(*engine, 2);
+    const Vec3 spot = bike().transform().position();
+    for (int k = 0; k < 3; ++k) pops().pop(spot, "+20", Color{1, 1, 1, 1});
+    ASSERT_EQ(pops().live(), 3);
+    std::vector<float> heights;
+    for (TextLabel* l : pops().labels)
+        if (l->gameObject().activeSelf()) heights.push_back(l->gameObject().getComponent<UIRect>()->offset.y);
+    std::sort(heights.begin(), heights.end());
+    ASSERT_EQ(heights.size(), 3u);
+    EXPECT_GE(heights[1] - heights[0], 40.0f);
+    EXPECT_GE(heights[2] - heights[1], 40.0f);
+    // More pops than labels: the oldest gives way, nothing grows.
+    for (int k = 0; k < 10; ++k) pops().pop(spot, "+10", Color{1, 1, 1, 1});
+    EXPECT_EQ(pops().live(), static_cast<int>(pops().labels.size()));
+}
+
 TEST(PopUpsProjection, PointsAheadLandOnTheCanvasAndBehindDoNot) {
     auto engine = makeEngine();
     ASSERT_TRUE(engine->scenes().loadNow("TestBikeFlat"));
