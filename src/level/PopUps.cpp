@@ -16,6 +16,8 @@ namespace {
 
 /// Canvas units kept clear at the screen's edges, so a pop is never cut off.
 constexpr float kEdge = 90.0f;
+/// The ride's dashboard and pedals fill the bottom of the screen; a pop starts above them.
+constexpr float kAboveDashboard = 310.0f;
 /// Two pops closer than this overlap.
 constexpr float kClearWidth = 160.0f;
 constexpr float kClearHeight = 46.0f;
@@ -44,7 +46,7 @@ void PopUps::pop(Vec3 world, std::string_view text, Color color) {
     Vec3 at;
     if (slots_.empty() || !camera || !toCanvas(*camera, world, at)) return;
     at.x = std::clamp(at.x, kEdge, kCanvasWidth - kEdge);
-    at.y = std::clamp(at.y, kEdge, kCanvasHeight - kEdge - rise);
+    at.y = std::clamp(at.y, kAboveDashboard, kCanvasHeight - kEdge - rise);
     at.y = clearOfOthers(at);
     size_t pick = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {

@@ -8,6 +8,13 @@
 
 namespace tw {
 
+namespace {
+
+/// Pickups and props stand on the road; their pops rise from a little above, clear of the bike.
+constexpr Vec3 kLift{0.0f, 1.2f, 0.0f};
+
+}  // namespace
+
 // A few characters: the string stays in its own small buffer, so a pop allocates nothing.
 std::string ScorePops::pointsText(int points) { return "+" + std::to_string(points); }
 
@@ -38,7 +45,7 @@ void ScorePops::scored(const GetPoints& scorer, int points) {
     const size_t x = static_cast<size_t>(scorer.x);
     const GameObject* hit = x < scorer.particles.size() ? scorer.particles[x] : nullptr;
     const Vec3 at = hit ? hit->transform().position() : scorer.transform().position();
-    pops->pop(at, pointsText(points), pointsColor);
+    pops->pop(at + kLift, pointsText(points), pointsColor);
 }
 
 void ScorePops::smashes(const GetPoints& scorer) {
@@ -47,7 +54,7 @@ void ScorePops::smashes(const GetPoints& scorer) {
         const bool shown = effect && effect->activeSelf();
         if (shown) {
             const Vec3 at = effect->transform().position();
-            if ((!smashShown_[k] || distance(at, smashAt_[k]) > 0.01f) && pops) pops->pop(at, "SMASH", smashColor);
+            if ((!smashShown_[k] || distance(at, smashAt_[k]) > 0.01f) && pops) pops->pop(at + kLift, "SMASH", smashColor);
             smashAt_[k] = at;
         }
         smashShown_[k] = shown;
