@@ -153,16 +153,15 @@ public:
     float number(const char* key, float fallback, float min, float max) const {
         if (!has(key)) return fallback;
         return guarded(key, [&] {
-            float v = jsonFloat(j_[key]);
-            checkRange(v, min, max);
-            return v;
+            checkRange(j_[key], min, max);
+            return jsonFloat(j_[key]);
         });
     }
     int whole(const char* key, int fallback, int min, int max) const {
         if (!has(key)) return fallback;
         return guarded(key, [&] {
             int v = jsonInt(j_[key]);
-            checkRange(v, min, max);
+            checkRange(j_[key], min, max);
             return v;
         });
     }

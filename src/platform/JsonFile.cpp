@@ -174,9 +174,11 @@ std::string describeRange(double min, double max) {
     return showNumber(min) + ".." + showNumber(max);
 }
 
-void checkRange(double value, double min, double max) {
+void checkRange(const json& j, double min, double max) {
+    if (!j.is_number()) return;
+    double value = j.get<double>();
     if (value >= min && value <= max) return;
-    throw LoadError(showNumber(value) + " is out of range " + describeRange(min, max));
+    throw LoadError(j.dump() + " is out of range " + describeRange(min, max));
 }
 
 }  // namespace tw

@@ -28,8 +28,8 @@ float jsonFloat(const nlohmann::json& j);
 int jsonInt(const nlohmann::json& j);
 bool jsonBool(const nlohmann::json& j);
 std::string jsonString(const nlohmann::json& j);
-/// Throws unless min <= value <= max.
-void checkRange(double value, double min, double max);
+/// Throws unless `j` is not a number or min <= j <= max; the message shows the number as written.
+void checkRange(const nlohmann::json& j, double min, double max);
 /// "0..31", "0.5..2", "0 or more": how a range is written in messages and in the docs.
 std::string describeRange(double min, double max);
 

@@ -24,12 +24,7 @@ std::string showFloat(float v) {
 
 float readFloat(const json& j) { return jsonFloat(j); }
 
-void checkNumber(const json& j, const ValueRange& range) {
-    if (!j.is_number()) return;
-    double v = j.get<double>();
-    // The number as the file wrote it, not as a double prints it.
-    if (!(v >= range.min && v <= range.max)) throw LoadError(j.dump() + " is out of range " + describeRange(range.min, range.max));
-}
+void checkNumber(const json& j, const ValueRange& range) { checkRange(j, range.min, range.max); }
 
 /// Each number of an [x, y, z] or colour array of the right length.
 void checkParts(const json& j, const ValueRange& range, size_t shortest, size_t longest) {

@@ -182,8 +182,8 @@ private:
         }
         if (const json* layer = member(j, "layer")) {
             try {
+                checkRange(*layer, 0, 31);
                 object.layer = jsonInt(*layer);
-                checkRange(object.layer, 0, 31);
             } catch (const LoadError&) {
                 fail(object.path(), "field 'layer': expected a whole number 0..31");
             }

@@ -122,6 +122,7 @@ public:
 inline void registerTestTypes(TypeRegistry& types) {
     registerPlatformTypes(types);
     types.add<Probe>("Probe");
+    types.limits<Probe>().range("count", 0, 100);
     types.add<Counter>("Counter");
 }
 
