@@ -77,7 +77,7 @@ TEST_F(Console, ProgressSurvivesARestartOfTheGame) {
 TEST_F(Console, AKilledGameLosesNoWrittenValue) {
     // The game writes, says so, then idles until it is killed mid-run.
     auto script = dir.path() / "kill.txt";
-    std::ofstream(script) << "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 100000\n";
+    std::ofstream(script) << "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 10000\n";
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
