@@ -29,7 +29,9 @@ private:
     std::filesystem::path path_;
 };
 
-/// Runs `tarnwick --headless --store STORE --script -` with `script` on standard input.
+/// Runs `tarnwick --headless --store STORE --script FILE` with `script` written to FILE.
 ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs = "");
+/// The same in a small muted window on a virtual display of its own (xvfb-run).
+ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store);
 
 }  // namespace tw::test
