@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
 

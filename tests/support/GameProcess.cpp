@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace tw::test {
@@ -26,17 +25,6 @@ std::string ScriptRun::value(const std::string& name) const {
     while (std::getline(in, l))
         if (l.rfind(prefix, 0) == 0) found = l.substr(prefix.size());
     return found;
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tarnwick-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace tw::test {
 
 struct ScriptRun {
@@ -14,19 +16,6 @@ struct ScriptRun {
     bool hasLine(const std::string& line) const;
     /// The value printed as "NAME = VALUE", or "" when no such line.
     std::string value(const std::string& name) const;
-};
-
-/// A scratch folder removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 /// Runs `tarnwick --headless --store STORE --script FILE` with `script` written to FILE.
