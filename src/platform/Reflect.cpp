@@ -209,6 +209,30 @@ FieldLimits& FieldLimits::range(std::string_view field, double min, double max) 
 
 FieldLimits& FieldLimits::atLeast(std::string_view field, double min) { return range(field, min, DBL_MAX); }
 
+namespace {
+
+void collectRanges(const RecordInfo& info, const std::string& prefix, std::vector<RangedField>& out) {
+    for (const FieldInfo& f : info.fields) {
+        std::string path = prefix + "." + f.name;
+        if (f.range) out.push_back({path, *f.range});
+        const ValueCodec* codec = f.codec;
+        // Lists of records are walked once, as "list[]".
+        while (const ValueCodec* element = codec->elementCodec()) {
+            codec = element;
+            path += "[]";
+        }
+        if (const RecordInfo* nested = codec->record()) collectRanges(*nested, path, out);
+    }
+}
+
+}  // namespace
+
+std::vector<RangedField> rangedFields(const TypeRegistry& registry) {
+    std::vector<RangedField> out;
+    for (const std::string& name : registry.typeNames()) collectRanges(*registry.find(name), name, out);
+    return out;
+}
+
 void readRecord(const RecordInfo& info, void* record, const json& j, RefResolver& resolver) {
     if (!j.is_object()) throw LoadError("expected an object of fields");
     for (const auto& [key, value] : j.items()) {

@@ -115,6 +115,8 @@ public:
     virtual const RecordInfo* record() const { return nullptr; }
     /// For lists: the element at `index` and its codec, or null when out of range.
     virtual void* element(void* /*slot*/, size_t /*index*/, const ValueCodec*& /*codec*/) const { return nullptr; }
+    /// For lists: the codec of every element.
+    virtual const ValueCodec* elementCodec() const { return nullptr; }
     /// True for values made of numbers (a number, a vector, a colour, a list of those), which can have a range.
     virtual bool takesRange() const { return false; }
     /// Throws LoadError when a number in `j` lies outside `range`; shapes that are not numbers are
@@ -230,6 +232,15 @@ void readRecord(const RecordInfo& info, void* record, const nlohmann::json& j, R
 std::string showRecord(const RecordInfo& info, const void* record);
 void remapRecord(const RecordInfo& info, void* record, const RefMap& map);
 
+/// A field with a valid range, named from its component type down: "Camera.fieldOfView",
+/// "BikeControl.bikeSetting.maxWheelie", "HudCameraScript.levels[].levelTime".
+struct RangedField {
+    std::string path;
+    ValueRange range;
+};
+/// Every ranged field of every registered type, by type name and then field order.
+std::vector<RangedField> rangedFields(const TypeRegistry& registry);
+
 /// Finds "a.b[2].c" inside a record: the storage and codec of the last step, or null.
 /// `range`, when given, receives the valid range of what was found (null when it has none).
 void* findFieldPath(const RecordInfo& info, void* record, std::string_view path, const ValueCodec*& codec,
@@ -330,6 +341,7 @@ public:
         codec = &element_;
         return &list[index];
     }
+    const ValueCodec* elementCodec() const override { return &element_; }
     bool takesRange() const override { return element_.takesRange(); }
     void checkRange(const nlohmann::json& j, const ValueRange& range) const override {
         if (!j.is_array()) return;

@@ -251,7 +251,7 @@ private:
                     component = c.get();
                     break;
                 }
-            resolver_.place = Place{component, o.root, std::string(path) + ":" + typeName};
+            resolver_.place = Place{component, o.root, path.empty() ? typeName : std::string(path) + ":" + typeName};
             if (!component) throw LoadError(describe(resolver_.place) + ": no such component there");
             try {
                 if (const json* fields = member(entry, "fields")) readRecord(component->type(), component, *fields, resolver_);
