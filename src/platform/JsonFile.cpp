@@ -102,9 +102,10 @@ std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t position) 
     return {line, position > lineStart ? position - lineStart : 1};
 }
 
-[[noreturn]] void failParse(std::string_view text, const std::string& source) {
+[[noreturn]] void failParse(std::string_view text, const std::string& source, const std::string& libraryText) {
     ErrorLocator locator;
-    json::sax_parse(text, &locator);
+    // The same parser, event by event: it stops where the first one did.
+    if (json::sax_parse(text, &locator)) throw LoadError(source + ": not valid JSON: " + libraryText);
     auto [line, column] = lineAndColumn(text, locator.position());
     std::string where = source + ": not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column);
     std::string path = locator.path();
@@ -117,9 +118,9 @@ std::pair<size_t, size_t> lineAndColumn(std::string_view text, size_t position) 
 json parseJson(std::string_view text, const std::string& source) {
     try {
         return json::parse(text);
-    } catch (const json::exception&) {
+    } catch (const json::exception& e) {
         // Parse errors and out-of-range numbers alike: find where, then report it as ours.
-        failParse(text, source);
+        failParse(text, source, e.what());
     }
 }
 
