@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Music.h"
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
 
@@ -20,6 +21,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<Image>("Image");
     registry.add<Light>("Light");
     registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Music>("Music");
     registry.add<TextLabel>("TextLabel");
     registry.add<UIRect>("UIRect");
 }
