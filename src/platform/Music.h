@@ -16,7 +16,7 @@ public:
     AudioClip* clip = nullptr;
     /// 0..1 of full level.
     float volume = 0.5f;
-    /// Seconds a change of tune or of volume takes.
+    /// Seconds a fade into this tune, out of the one before, or to a new volume takes.
     float fadeSeconds = 1.0f;
 
     static void describe(TypeBuilder<Music>& b);

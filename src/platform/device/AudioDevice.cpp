@@ -3,6 +3,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
@@ -155,10 +156,12 @@ void AudioDevice::release(MusicVoice& voice) {
 
 void AudioDevice::syncMusic(const Music* wanted, float dt) {
     const AudioClip* clip = wanted ? wanted->clip : nullptr;
+    const float fade = wanted ? std::max(wanted->fadeSeconds, 0.05f) : kMusicFadeOutSeconds;
     if (clip != music_.clip) {
         // The tune playing makes way, fading out from where it is; the new one fades in from silence.
         release(fadingMusic_);
         fadingMusic_ = music_;
+        fadingMusic_.fadeRate = fadingMusic_.gain / fade;
         music_ = {};
         if (clip) {
             alGenSources(1, &music_.source);
@@ -172,13 +175,15 @@ void AudioDevice::syncMusic(const Music* wanted, float dt) {
             music_.clip = clip;
         }
     }
-    const float fade = wanted ? std::max(wanted->fadeSeconds, 0.05f) : kMusicFadeOutSeconds;
     if (music_.source) {
-        music_.gain = moveTowards(music_.gain, wanted ? clamp01(wanted->volume) : 0.0f, dt / fade);
+        assert(wanted && "a tune plays only while a scene asks for it");
+        // Whatever the level, a fade in or a change of volume takes `fade` seconds.
+        const float volume = clamp01(wanted->volume);
+        music_.gain = moveTowards(music_.gain, volume, std::max(volume, 0.01f) * dt / fade);
         alSourcef(music_.source, AL_GAIN, music_.gain);
     }
     if (fadingMusic_.source) {
-        fadingMusic_.gain = moveTowards(fadingMusic_.gain, 0.0f, dt / fade);
+        fadingMusic_.gain = moveTowards(fadingMusic_.gain, 0.0f, fadingMusic_.fadeRate * dt);
         alSourcef(fadingMusic_.source, AL_GAIN, fadingMusic_.gain);
         if (fadingMusic_.gain == 0.0f) release(fadingMusic_);
     }

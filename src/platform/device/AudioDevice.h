@@ -62,6 +62,8 @@ private:
         ALuint source = 0;
         const AudioClip* clip = nullptr;
         float gain = 0.0f;
+        /// Gain per second while it fades out.
+        float fadeRate = 0.0f;
     };
 
     explicit AudioDevice(Engine& engine) : engine_(engine) {}

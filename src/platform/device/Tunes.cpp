@@ -149,9 +149,12 @@ void rideLoop(std::vector<double>& out, double rate, double a4, bool loop) {
     s.finish(out, 0.75, 0.3, 0.9);
 }
 
+/// Beats of a sting's clip: the last notes ring out well inside them.
+constexpr double kStingBeats = 10;
+
 /// A rising C major call that lands on a held chord with a cymbal: the level is done.
 void winSting(std::vector<double>& out, double rate, double a4, bool loop) {
-    Score s(out, rate, a4, loop, 8);
+    Score s(out, rate, a4, loop, kStingBeats);
     s.play(s.echoed, brass(), {{0, 0.5, 72}, {0.5, 0.5, 76}, {1, 0.5, 79}, {1.5, 4, 84}});
     s.chord(s.main, pad(), 1.5, 4, {60, 64, 67}, 1.5);
     s.play(s.main, roundBass(), {{1.5, 3, 48}});
@@ -164,7 +167,7 @@ void winSting(std::vector<double>& out, double rate, double a4, bool loop) {
 
 /// Three falling steps and a long, wavering low note: the ride is lost.
 void lossSting(std::vector<double>& out, double rate, double a4, bool loop) {
-    Score s(out, rate, a4, loop, 8);
+    Score s(out, rate, a4, loop, kStingBeats);
     Instrument sad = brass();
     sad.vibratoSemitones = 0.35;
     sad.vibratoHz = 5.5;
