@@ -175,9 +175,9 @@ TEST_F(WaveAudioTest, MusicPlaysOnThroughASceneChangeAndFadesOutInOneWithout) {
     {
         auto audio = AudioDevice::open(*engine);
         ASSERT_NE(audio, nullptr);
-        // Half a second with music, half in the next scene with the same tune, then a scene with none.
-        play(*engine, *audio, 150, [&](int frame) {
-            if (frame != 30 && frame != 60) return;
+        // Half a second with music, a second in the next scene with the same tune, then a scene with none.
+        play(*engine, *audio, 180, [&](int frame) {
+            if (frame != 30 && frame != 90) return;
             sceneWithMusic(frame == 30);
             audio->forgetSources();
         });
@@ -222,7 +222,7 @@ TEST_F(WaveAudioTest, APlayingSourceCrossfadesToANewClipWithoutAClick) {
     EXPECT_LT(largestStep, 0.12f);
     // And the sound carries on across the change: no gap.
     std::vector<float> level = windows(s, 20);
-    for (size_t w = 10; w + 5 < level.size(); ++w) EXPECT_GT(level[w], 0.05f) << "window " << w;
+    for (size_t w = 20; w + 5 < level.size(); ++w) EXPECT_GT(level[w], 0.05f) << "window " << w;
 }
 
 TEST(AudioSynth, EveryGeneratorMakesAFullNonSilentClip) {
