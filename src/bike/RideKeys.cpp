@@ -7,6 +7,7 @@
 #include "level/HudCameraScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 // key at rest never overrides a finger on a button.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

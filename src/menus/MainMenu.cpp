@@ -5,6 +5,7 @@
 #include "menus/MenuNotice.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

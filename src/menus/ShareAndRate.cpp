@@ -3,6 +3,7 @@
 #include "menus/MenuLinks.h"
 #include "menus/MenuNotice.h"
 #include "platform/Engine.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 
