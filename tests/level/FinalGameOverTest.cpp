@@ -259,6 +259,26 @@ TEST_F(FinalGameOverTest, TheRidesOwnScreenNeitherPaysNorShowsTheLastOutcome) {
     EXPECT_EQ(FinalGameOver::instance->gameObject().getComponent<AudioSource>()->oneShotCount, 0);
 }
 
+TEST(ResultsRatePrompt, RateNowWithoutALinkOpenerSaysSoAtOnce) {
+    // A desktop with no program to open links.
+    class NoOpener : public AppServices {
+    protected:
+        bool launch(const std::string&) override { return false; }
+    };
+    auto engine = makeEngine(std::make_unique<NoOpener>());
+    engine->store().setInt("Level", 3);
+    engine->store().setString("GameOver", "LevelComplete");
+    ASSERT_TRUE(engine->scenes().loadNow("Game Over"));
+    runFrames(*engine, 1);
+    GameObject* rate = engine->scene()->find("Canvas/RateDialog/RateNow");
+    ASSERT_NE(rate, nullptr);
+    rate->getComponent<Button>()->click();
+    GameObject* notice = engine->scene()->find("Canvas/Notice/Box");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(engine->app().openedURLs().empty());
+}
+
 bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
