@@ -54,7 +54,8 @@ void ScorePops::smashes(const GetPoints& scorer) {
         const bool shown = effect && effect->activeSelf();
         if (shown) {
             const Vec3 at = effect->transform().position();
-            if ((!smashShown_[k] || distance(at, smashAt_[k]) > 0.01f) && pops) pops->pop(at + kLift, "SMASH", smashColor);
+            const bool fresh = !smashShown_[k] || distance(at, smashAt_[k]) > 0.01f;
+            if (fresh && pops) pops->pop(at + kLift, "SMASH", smashColor);
             smashAt_[k] = at;
         }
         smashShown_[k] = shown;
@@ -62,7 +63,9 @@ void ScorePops::smashes(const GetPoints& scorer) {
 }
 
 void ScorePops::describe(TypeBuilder<ScorePops>& b) {
-    b.field("pops", &ScorePops::pops).field("pointsColor", &ScorePops::pointsColor).field("smashColor", &ScorePops::smashColor);
+    b.field("pops", &ScorePops::pops)
+        .field("pointsColor", &ScorePops::pointsColor)
+        .field("smashColor", &ScorePops::smashColor);
 }
 
 }  // namespace tw
