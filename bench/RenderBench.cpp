@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 /// Frames drawn per run: three seconds of the ride.
 constexpr int kFramesPerRun = 180;
 constexpr int kRuns = 5;
@@ -37,7 +36,7 @@ std::unique_ptr<tw::DesktopDevice> openDevice(tw::Engine& engine) {
     tw::DesktopOptions options;
     options.audio = false;
     options.vsync = false;
-    options.fixedFrameSeconds = kFrame;
+    options.fixedFrameSeconds = tw::kHeadlessFrame;
     return tw::DesktopDevice::open(engine, options);
 }
 
@@ -97,7 +96,6 @@ void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(kFramesPerRun)
-        ->Repetitions(kRuns)
         ->ReportAggregatesOnly(true)
         ->ComputeStatistics("min", minimum);
 }
@@ -110,7 +108,7 @@ std::string caseName(const std::string& scene, const tw::RenderSettings& s) {
 void registerAll() {
     using Q = tw::RenderQuality;
     const tw::RenderSettings defaults;
-    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}, {Q::Medium, 0.5f}, {Q::Medium, 0.25f}};
+    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}};
     for (int level : {1, 6})
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
@@ -136,8 +134,13 @@ void describeMachine() {
 int main(int argc, char** argv) {
     describeMachine();
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Several runs by default, for the median and the minimum; a --benchmark_repetitions given later wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string runs = "--benchmark_repetitions=" + std::to_string(kRuns);
+    args.insert(args.begin() + 1, runs.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include "level/TrackTriggerTypes.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -48,6 +49,7 @@ void PlayerTriger::reachEndPoint(GameObject& zone) {
     const int score = GetPoints::instance ? GetPoints::instance->score : 0;
     if (score < required) {
         engine().log().info("nai score hoi");
+        if (FinalGameOver::instance) FinalGameOver::instance->showShortOfPoints(score, required);
         crashInPlace();
         return;
     }

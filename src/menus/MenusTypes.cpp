@@ -3,6 +3,7 @@
 #include "menus/BikeStatsCard.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuNotice.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
 #include "menus/VehicleSelection.h"
@@ -10,6 +11,31 @@
 #include "platform/Reflect.h"
 
 namespace tw {
+
+namespace {
+
+/// The values each field accepts; files and the console may not leave them.
+void limitFields(TypeRegistry& registry) {
+    registry.limits<VehicleSelection>()
+        .atLeast("Vehicle2Price", 0)
+        .atLeast("Vehicle3Price", 0)
+        .atLeast("Vehicle4Price", 0)
+        .atLeast("Vehicle5Price", 0)
+        .atLeast("Vehicle6Price", 0)
+        .atLeast("Vehicle7Price", 0)
+        .atLeast("Vehicle8Price", 0)
+        .atLeast("vehiclepricetext", 0);
+    registry.limits<BikeStats>().atLeast("topSpeed", 0).atLeast("power", 0).atLeast("grip", 0).atLeast("boost", 0);
+    // A card shows a stat as a share of these: zero would divide by zero.
+    registry.limits<BikeStatsCard>()
+        .atLeast("fullTopSpeed", 1e-3)
+        .atLeast("fullPower", 1e-3)
+        .atLeast("fullGrip", 1e-3)
+        .atLeast("fullBoost", 1e-3);
+    registry.limits<MenuNotice>().atLeast("seconds", 0);
+}
+
+}  // namespace
 
 void registerMenusTypes(TypeRegistry& registry) {
     registry.add<splash>("splash");
@@ -19,6 +45,8 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<BikeStatsCard>("BikeStatsCard");
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
+    registry.add<MenuNotice>("MenuNotice");
+    limitFields(registry);
 }
 
 }  // namespace tw

@@ -7,15 +7,19 @@
 
 namespace tw::test {
 
-std::unique_ptr<Engine> makeEngine() {
-    return bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::make_unique<AppServices>());
+std::unique_ptr<Engine> makeEngine() { return makeEngine(std::make_unique<AppServices>()); }
+
+std::unique_ptr<Engine> makeEngine(std::unique_ptr<AppServices> app) {
+    return bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::move(app));
 }
 
 void runFrames(Engine& engine, int frames) {
-    for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) engine.frame(kHeadlessFrame);
 }
 
-void runSeconds(Engine& engine, float seconds) { runFrames(engine, static_cast<int>(std::lround(seconds * 60.0f))); }
+void runSeconds(Engine& engine, float seconds) {
+    runFrames(engine, static_cast<int>(std::lround(seconds * static_cast<float>(kHeadlessFrameRate))));
+}
 
 HudCameraScript* startGameplay(Engine& engine, int level, int vehicle) {
     engine.store().setInt("Level", level);
