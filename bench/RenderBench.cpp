@@ -26,8 +26,13 @@
 
 namespace {
 
-/// Frames drawn per run: three seconds of the ride.
-constexpr int kFramesPerRun = 180;
+/// Frames drawn per run: three seconds of the ride, unless RENDER_BENCH_FRAMES says otherwise (comparing
+/// two lengths of run under a counter of instructions takes the set-up out of the count).
+int framesPerRun() {
+    const char* asked = std::getenv("RENDER_BENCH_FRAMES");
+    int frames = asked ? std::atoi(asked) : 0;
+    return frames > 0 ? frames : 180;
+}
 constexpr int kRuns = 5;
 /// The autopilot rides this long before drawing starts, so the bike is well into the level.
 constexpr float kRideInSeconds = 8.0f;
@@ -95,7 +100,7 @@ double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(
 void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Iterations(kFramesPerRun)
+        ->Iterations(framesPerRun())
         ->ReportAggregatesOnly(true)
         ->ComputeStatistics("min", minimum);
 }

@@ -82,7 +82,7 @@ std::string usageText() {
   --fullscreen          start full screen (F11 toggles)
   --mute                no sound
   --autopilot           the bike rides itself (demos)
-  --quality Q           windowed: low, medium or high (default medium): how much light and shadow the 3D view draws
+  --quality Q           windowed: low, medium or high (default low): how much light and shadow the 3D view draws
   --render-scale F      windowed: draw the 3D view at F (0.25 to 1, default 1) of the window's size and scale it up;
                         the interface stays sharp
   --assets DIR          the game's assets folder

@@ -12,9 +12,9 @@ namespace tw {
 enum class RenderQuality {
     /// Sunlight without shadows, at most one point or spot light on each thing drawn.
     Low,
-    /// One filtered tap of a 1024-texel sun shadow near the camera, all lights.
+    /// A 1024-texel sun shadow within 30 m of the camera, one filtered look-up; up to eight lights on a thing.
     Medium,
-    /// A 2048-texel sun shadow with a four-tap filter, all lights.
+    /// A 2048-texel sun shadow within 45 m, four filtered look-ups, smoother texture filtering; up to eight lights.
     High,
 };
 
@@ -22,7 +22,9 @@ struct RenderSettings {
     static constexpr float kMinScale = 0.25f;
     static constexpr float kMaxScale = 1.0f;
 
-    RenderQuality quality = RenderQuality::Medium;
+    /// Low by default: it is the level that holds 60 frames a second at 1280 x 720 on two cores of a
+    /// software renderer; machines with a graphics card can afford more.
+    RenderQuality quality = RenderQuality::Low;
     /// The 3D view is drawn at this fraction of the window's size and scaled up to fill it; the
     /// interface is always drawn at the window's own size. Read through scale().
     float renderScale = 1.0f;

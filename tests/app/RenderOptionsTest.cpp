@@ -15,10 +15,10 @@ TEST(RenderOptionsTest, QualityAndScaleAreReadOrRefusedWithAReason) {
         float scale;
     };
     const Case cases[] = {
-        {{}, true, RenderQuality::Medium, 1.0f},
+        {{}, true, RenderQuality::Low, 1.0f},
         {{"--quality", "high", "--render-scale", "0.5"}, true, RenderQuality::High, 0.5f},
         {{"--quality", "low"}, true, RenderQuality::Low, 1.0f},
-        {{"--render-scale", "0.25"}, true, RenderQuality::Medium, 0.25f},
+        {{"--render-scale", "0.25"}, true, RenderQuality::Low, 0.25f},
         {{"--quality", "ultra"}, false, RenderQuality::Medium, 1.0f},
         {{"--quality"}, false, RenderQuality::Medium, 1.0f},
         {{"--render-scale", "0.1"}, false, RenderQuality::Medium, 1.0f},

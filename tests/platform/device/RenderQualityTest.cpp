@@ -53,6 +53,8 @@ protected:
     std::unique_ptr<DesktopDevice> device;
 };
 
+const RenderSettings kMedium{RenderQuality::Medium, 1.0f};
+
 float brightness(const Color& c) { return c.r + c.g + c.b; }
 bool reddish(const Color& c) { return c.r > 0.35f && c.r > 2 * c.g && c.r > 2 * c.b; }
 bool bluish(const Color& c) { return c.b > 0.6f && c.b > c.r + 0.3f; }
@@ -122,11 +124,11 @@ TEST_F(RenderQualityTest, PointLightsReachOnlyWhatIsInTheirRange) {
         {"switched off", {0, 0, 3}, 4.0f, 0.0f, 0, 0, false},
     };
     open("test_render");
-    const float unlit = brightness(shoot({}).at(640, 360));
+    const float unlit = brightness(shoot(kMedium).at(640, 360));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Light& light = addPointLight(c.at, c.range, c.intensity);
-        float lit = brightness(shoot({}).at(640, 360));
+        float lit = brightness(shoot(kMedium).at(640, 360));
         EXPECT_EQ(device->sceneRenderer().stats().lights, c.lights);
         EXPECT_EQ(device->sceneRenderer().stats().litByLights, c.litDraws);
         if (c.brighter) {
@@ -143,11 +145,11 @@ TEST_F(RenderQualityTest, ManyLightsAddUpAndLowKeepsOnePerItem) {
     // Without sunlight the lamps' share shows in the red channel too, which the sun alone nearly fills.
     engine->scene()->find("Sun")->getComponent<Light>()->intensity = 0;
     addPointLight({-0.5f, 0, 3}, 4.0f, 1.5f);
-    float one = brightness(shoot({}).at(640, 360));
+    float one = brightness(shoot(kMedium).at(640, 360));
 
     // The second one reaches less deep into the cube's bounds, so it is the one low leaves out.
     addPointLight({0.5f, 0, 2}, 4.0f, 1.5f);
-    float two = brightness(shoot({}).at(640, 360));
+    float two = brightness(shoot(kMedium).at(640, 360));
 
     EXPECT_GT(two, one + 0.1f) << "the second light adds to the first";
     EXPECT_NEAR(brightness(shoot({RenderQuality::Low, 1.0f}).at(640, 360)), one, 0.02f) << "low draws only the nearer one";
