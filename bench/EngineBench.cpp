@@ -1,7 +1,21 @@
 // Frame and physics costs of the engine, headless: an empty scene's frame, a
-// frame of the gameplay scene during a ride, and one physics step of it.
+// frame of the gameplay scene during a ride, one physics step of it, and every
+// level ridden start to finish by the autopilot.
+//
+// Global operator new is replaced in this program so that the riding
+// benchmarks can count the heap allocations their frames make.
+//
+//   build/bench/EngineBench --benchmark_filter=RideLevel    # every level: us per frame and real-time factor
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "bike/Autopilot.h"
 #include "level/HudCameraScript.h"
@@ -10,48 +24,129 @@
 
 namespace {
 
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kLevels = 15;
+constexpr int kBikes = 8;
+// The first frames of a ride make the per-wheel particle objects and fill the caches; after these
+// a riding frame should allocate nothing.
+constexpr int kWarmUpFrames = 120;
+// Longer than any level's clock with every checkpoint bonus.
+constexpr int kMostRideFrames = 200 * 60;
+
+/// Allocations made by one call of `f`.
+template <class F>
+long allocationsOf(F&& f) {
+    allocations = 0;
+    counting = true;
+    f();
+    counting = false;
+    return allocations.load();
+}
+
+double minimum(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
 void EmptyFrame(benchmark::State& state) {
     auto engine = tw::test::makeEngine();
     engine->scenes().loadNow("Splash");
-    for (auto _ : state) engine->frame(1.0f / 60.0f);
+    for (auto _ : state) engine->frame(kFrame);
 }
 BENCHMARK(EmptyFrame);
 
-/// Level 1 on bike 1 with the autopilot riding, so every frame does a real ride's work.
-std::unique_ptr<tw::Engine> ridingEngine() {
+/// `level` on its bike with the autopilot riding, so every frame does a real ride's work.
+std::unique_ptr<tw::Engine> ridingEngine(int level, float underWaySeconds) {
     auto engine = tw::test::makeEngine();
-    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, 1);
+    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, level, (level - 1) % kBikes + 1);
     if (!hud) return nullptr;
     hud->ActiveCam();
     tw::Autopilot::engage(*engine->scene()).On();
-    tw::test::runSeconds(*engine, 2.0f);  // under way
+    tw::test::runSeconds(*engine, underWaySeconds);
     return engine;
 }
 
+bool riding(const tw::Engine& engine) { return engine.scene() && engine.scene()->name() == "Gameplay"; }
+
 void GameplayFrame(benchmark::State& state) {
-    auto engine = ridingEngine();
+    auto engine = ridingEngine(1, 2.0f);
     if (!engine) return state.SkipWithError("the gameplay scene does not load");
-    long frames = 0;
+    long frames = 0, allocated = 0;
     for (auto _ : state) {
-        engine->frame(1.0f / 60.0f);
+        allocated += allocationsOf([&] { engine->frame(kFrame); });
         // Restart well before the level can end, so every measured frame is a riding one.
         if (++frames % 1200 == 0) {
             state.PauseTiming();
-            engine = ridingEngine();
+            engine = ridingEngine(1, 2.0f);
             state.ResumeTiming();
         }
     }
+    state.counters["allocsPerFrame"] = static_cast<double>(allocated) / static_cast<double>(std::max(frames, 1L));
 }
 BENCHMARK(GameplayFrame);
 
 void GameplayPhysicsStep(benchmark::State& state) {
-    auto engine = ridingEngine();
+    auto engine = ridingEngine(1, 2.0f);
     if (!engine) return state.SkipWithError("the gameplay scene does not load");
     tw::Scene& scene = *engine->scene();
     const float dt = engine->time().fixedDeltaTime;
     for (auto _ : state) scene.fixedStep(dt);
 }
 BENCHMARK(GameplayPhysicsStep);
+
+/// One level ridden by the autopilot from the start of the clock to the results screen; one
+/// iteration is one whole ride, timed frame by frame (the scene loads are left out).
+void RideLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto engine = ridingEngine(level, 0.0f);
+        if (!engine) return state.SkipWithError("the gameplay scene does not load");
+        long frames = 0, allocated = 0, allocatingFrames = 0;
+        std::chrono::duration<double> spent{0};
+        while (riding(*engine) && frames < kMostRideFrames) {
+            const auto start = std::chrono::steady_clock::now();
+            const long made = allocationsOf([&] { engine->frame(kFrame); });
+            spent += std::chrono::steady_clock::now() - start;
+            // The frame that loads the results screen is not a riding frame.
+            if (++frames > kWarmUpFrames && riding(*engine)) {
+                allocated += made;
+                allocatingFrames += made > 0 ? 1 : 0;
+            }
+        }
+        state.SetIterationTime(spent.count());
+        const double perFrame = spent.count() / static_cast<double>(std::max(frames, 1L));
+        state.counters["us_per_frame"] = perFrame * 1e6;
+        state.counters["realTimeFactor"] = perFrame > 0.0 ? kFrame / perFrame : 0.0;
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["allocations"] = static_cast<double>(allocated);
+        state.counters["allocatingFrames"] = static_cast<double>(allocatingFrames);
+    }
+}
+BENCHMARK(RideLevel)
+    ->DenseRange(1, kLevels)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", minimum)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 
