@@ -415,7 +415,7 @@ void BikeControl::onCollisionEnter(const Collision&) {
 }
 
 void BikeControl::onTriggerEnter(Collider& other) {
-    const std::string& tag = other.gameObject().tag;
+    const std::string& tag = other.gameObject().tag();
     if (tag == tags::CheckPoint1) engine().store().setInt(keys::CheckPoint, 1);
     if (tag == tags::CheckPoint && CheckAudio) CheckAudio->play();
     if (tag == tags::FinishLine) callLevelController("LevelComplete");
@@ -489,7 +489,7 @@ void BikeControl::surfaceEffects(int i, const WheelHit& hit) {
 
     const float sideSlip = std::fabs(hit.sidewaysSlip);
     const bool skidding = brake || sideSlip > 0.5f;
-    const std::string* surface = hit.collider ? &hit.collider->gameObject().tag : nullptr;
+    const std::string* surface = hit.collider ? &hit.collider->gameObject().tag() : nullptr;
     bool dusty = false;
     for (const HitGround& h : bikeSetting.hitGround) {
         if (!surface || h.tag != *surface) continue;

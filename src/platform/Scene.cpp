@@ -36,6 +36,8 @@ Scene::~Scene() {
 GameObject& Scene::createObject(std::string objectName, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
     GameObject& object = *objects_.back();
+    object.creationIndex_ = ++objectSerial_;
+    syncActivity(object);
     if (parent) object.transform().setParent(parent, false);
     return object;
 }
@@ -79,17 +81,33 @@ GameObject* Scene::find(std::string_view path) const {
     return node;
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy()) return o.get();
-    return nullptr;
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::span<GameObject* const> group = tagGroups_.all(tag);
+    return {group.begin(), group.end()};
 }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
-    return out;
+Component* Scene::newestActive(const TypeInfo& type) const {
+    Component* newest = nullptr;
+    for (const auto& object : objects_) {
+        if (!object->activeInHierarchy()) continue;
+        for (const auto& c : object->components_)
+            if (c->type_ == &type && (!newest || c->serial_ > newest->serial_)) newest = c.get();
+    }
+    return newest;
+}
+
+void Scene::syncActivity(GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    const bool active =
+        !object.destroyed_ && object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    // Below an object whose state stays, nothing changes either.
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+    if (active)
+        tagGroups_.add(object);
+    else
+        tagGroups_.remove(object);
+    for (Transform* child : object.transform().children()) syncActivity(child->gameObject());
 }
 
 namespace {
@@ -118,9 +136,10 @@ private:
 void Scene::cloneTree(const GameObject& original, Transform* parent,
                       std::vector<std::pair<const GameObject*, GameObject*>>& map) {
     GameObject& copy = createObject(original.name);
-    copy.tag = original.tag;
+    copy.setTag(original.tag_);
     copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
+    syncActivity(copy);
     const Transform& from = original.transform();
     copy.transform().setLocalPosition(from.localPosition());
     copy.transform().setLocalRotation(from.localRotation());
@@ -185,12 +204,9 @@ void Scene::destroy(GameObject& object, float delay) {
         removeQueue_.push_back(&object);
 }
 
-void Scene::attach(Component& component) {
-    component.owner_ = nullptr;
-    for (const auto& o : objects_)
-        for (const auto& c : o->components_)
-            if (c.get() == &component) component.owner_ = o.get();
-    assert(component.owner_);
+void Scene::attach(GameObject& owner, Component& component) {
+    assert(&owner.scene() == this && !owner.components_.empty() && owner.components_.back().get() == &component);
+    component.owner_ = &owner;
     component.type_ = engine_->types().of(component);
     component.serial_ = ++componentSerial_;
     if (live_ && component.owner_->activeInHierarchy()) {
@@ -307,6 +323,7 @@ void Scene::removeTree(GameObject& object) {
         if (c->awoken_) c->onDestroy();
     }
     object.destroyed_ = true;
+    syncActivity(object);
     // After the hooks: a routine started from onDisable or onDestroy ends with the object too.
     // The husks stay allocated, so the routines' frames may still point at them.
     routines_.endOwnedBy(object);

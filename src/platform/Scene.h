@@ -12,11 +12,13 @@
 #include "platform/GameObject.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneSystem.h"
+#include "platform/TagGroups.h"
 
 namespace tw {
 
 class Engine;
 class RefMap;
+struct TypeInfo;
 
 class Scene {
 public:
@@ -38,8 +40,11 @@ public:
     /// The object at "Root/Child/Name", or null.
     GameObject* find(std::string_view path) const;
     /// First active object carrying `tag`, in creation order; null when none.
-    GameObject* findWithTag(std::string_view tag) const;
+    GameObject* findWithTag(std::string_view tag) const { return tagGroups_.first(tag); }
+    /// Every active object carrying `tag`, in creation order.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// The most recently attached component of `type` on an active object; null when none.
+    Component* newestActive(const TypeInfo& type) const;
     /// Copies `original` and its hierarchy, pointing references inside it at the copies.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     /// Copies a template from the game's resources; null (and a logged error) when it cannot be loaded.
@@ -70,7 +75,9 @@ private:
     friend class GameObject;
     friend class Component;
 
-    void attach(Component& component);
+    void attach(GameObject& owner, Component& component);
+    /// Brings the cached active flags and the tag groups of `object`'s subtree up to date.
+    void syncActivity(GameObject& object);
     void propagateActive(GameObject& object, bool active);
     void enableComponent(Component& component);
     void disableComponent(Component& component);
@@ -101,6 +108,8 @@ private:
     std::vector<TimedRemoval> timedRemovals_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
+    TagGroups tagGroups_;
+    long objectSerial_ = 0;
     long componentSerial_ = 0;
     bool live_ = false;
 };

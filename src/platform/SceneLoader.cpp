@@ -152,7 +152,7 @@ private:
         for (const char* key : {"tag"}) {
             if (!j.contains(key)) continue;
             if (!j[key].is_string()) fail(where, "field 'tag': expected a text");
-            object.tag = j[key].get<std::string>();
+            object.setTag(j[key].get<std::string>());
         }
         if (j.contains("layer")) {
             if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)

@@ -116,12 +116,12 @@ TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsInTheNextOne) {
 
 TEST_F(LifecycleTest, RemovalHappensAtTheEndOfTheFrameAndAfterADelay) {
     GameObject& doomed = scene().createObject("Doomed");
-    doomed.tag = "Enemy";
+    doomed.setTag("Enemy");
     probe(doomed, "d");
     GameObject& inner = scene().createObject("Inner", &doomed.transform());
     Probe& innerProbe = probe(inner, "i");
     GameObject& timed = scene().createObject("Timed");
-    timed.tag = "Bomb";
+    timed.setTag("Bomb");
     probe(timed, "t");
     frame();
 
@@ -165,7 +165,7 @@ TEST_F(LifecycleTest, FindWithTagReturnsTheFirstActiveObject) {
     GameObject& hidden = scene().createObject("Hidden", &off.transform());
     GameObject& first = scene().createObject("First");
     GameObject& second = scene().createObject("Second");
-    for (GameObject* o : {&off, &hidden, &first, &second}) o->tag = "Player";
+    for (GameObject* o : {&off, &hidden, &first, &second}) o->setTag("Player");
 
     EXPECT_EQ(scene().findWithTag("Player"), &first);
     EXPECT_EQ(scene().findAllWithTag("Player"), (std::vector<GameObject*>{&first, &second}));

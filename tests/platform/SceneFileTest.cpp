@@ -56,7 +56,7 @@ TEST_F(SceneFileTest, AGoodFileBuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(scene().environment["sky"], nlohmann::json::parse("[0.1, 0.2, 0.3]"));
     EXPECT_EQ(scene().find("Canvas")->layer, 5);
     GameObject& root = *scene().find("Root");
-    EXPECT_EQ(root.tag, "Finish");
+    EXPECT_EQ(root.tag(), "Finish");
     EXPECT_EQ(root.transform().position(), (Vec3{1, 2, 3}));
     EXPECT_NEAR(root.transform().eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_EQ(root.transform().localScale(), (Vec3{2, 2, 2}));
@@ -87,7 +87,7 @@ TEST_F(SceneFileTest, TemplateInstancesAreWiredToTheirOwnCopies) {
         GameObject& instance = *scene().find(name);
         Probe& root = *instance.getComponent<Probe>();
         Probe& arm = *instance.transform().child(0)->gameObject().getComponent<Probe>();
-        EXPECT_EQ(instance.tag, "Marker");
+        EXPECT_EQ(instance.tag(), "Marker");
         EXPECT_EQ(root.peer, &arm);
         EXPECT_EQ(root.target, &arm.transform().child(0)->gameObject());
         EXPECT_EQ(root.anchor, &instance.transform());
