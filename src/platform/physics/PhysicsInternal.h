@@ -2,6 +2,7 @@
 // Bookkeeping shared by the physics components and the world; Bullet types
 // live only here and in the .cpp files, so the game code never sees them.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -59,6 +60,8 @@ struct ColliderSlot {
     /// Pose last given to the own object, to notice scripted moves.
     Vec3 lastPosition;
     Quat lastRotation;
+    /// The transform's pose version when that pose was read.
+    std::uint64_t seenPose = 0;
 };
 
 /// Body settings as last handed to Bullet, so field writes by scripts are noticed.

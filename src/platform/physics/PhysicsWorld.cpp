@@ -323,6 +323,7 @@ void addOwnObject(PhysicsWorld::Impl& impl, ColliderSlot& s) {
     o->setInterpolationWorldTransform(pose);
     s.lastPosition = c.transform().position();
     s.lastRotation = c.transform().rotation();
+    s.seenPose = c.transform().poseVersion();
     // Moving zones are checked every step; static ones only when something active comes by.
     o->setActivationState(s.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     impl.world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -611,9 +612,12 @@ void syncColliders(PhysicsWorld& owner) {
             s.object->setWorldTransform(wheelPose(static_cast<WheelCollider&>(*s.collider)));
             continue;
         }
+        // Most colliders are track pieces that never move: an unchanged pose version skips them.
         const Transform& t = s.collider->transform();
+        if (t.poseVersion() == s.seenPose) continue;
         Vec3 pos = t.position();
         Quat rot = t.rotation();
+        s.seenPose = t.poseVersion();
         if (pos == s.lastPosition && rot == s.lastRotation) continue;
         s.lastPosition = pos;
         s.lastRotation = rot;
