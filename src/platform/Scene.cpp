@@ -219,7 +219,9 @@ void Scene::attach(GameObject& owner, Component& component) {
 void Scene::enableComponent(Component& c) {
     if (c.enableCalled_ || c.destroyed_) return;
     c.enableCalled_ = true;
-    enabled_.push_back(&c);
+    if (!(c.baseHooks_ & Component::kFixedUpdateHook)) fixedUpdaters_.push_back(&c);
+    if (!(c.baseHooks_ & Component::kUpdateHook)) updaters_.push_back(&c);
+    if (!(c.baseHooks_ & Component::kLateUpdateHook)) lateUpdaters_.push_back(&c);
     if (!c.started_) pendingStart_.push_back(&c);
     c.onEnable();
 }
@@ -227,7 +229,8 @@ void Scene::enableComponent(Component& c) {
 void Scene::disableComponent(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
-    enabled_.erase(std::find(enabled_.begin(), enabled_.end(), &c));
+    for (auto* phase : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+        if (auto at = std::find(phase->begin(), phase->end(), &c); at != phase->end()) phase->erase(at);
     c.onDisable();
 }
 
@@ -275,26 +278,31 @@ void Scene::runStarts() {
     }
 }
 
-template <class F>
-void Scene::forEachLive(F&& f) {
-    iteration_.assign(enabled_.begin(), enabled_.end());
-    for (Component* c : iteration_)
-        if (c->enableCalled_ && c->started_) f(*c);
+void Scene::runPhase(std::vector<Component*>& phase, unsigned baseHook, void (Component::*hook)()) {
+    // A snapshot: hooks may enable and disable components while we walk.
+    iteration_.assign(phase.begin(), phase.end());
+    bool anyBase = false;
+    for (Component* c : iteration_) {
+        if (!c->enableCalled_ || !c->started_) continue;
+        (c->*hook)();
+        anyBase = anyBase || (c->baseHooks_ & baseHook);
+    }
+    if (anyBase) std::erase_if(phase, [baseHook](const Component* c) { return (c->baseHooks_ & baseHook) != 0; });
 }
 
 void Scene::fixedStep(float dt) {
-    forEachLive([](Component& c) { c.fixedUpdate(); });
+    runPhase(fixedUpdaters_, Component::kFixedUpdateHook, &Component::fixedUpdate);
     for (auto& s : systems_) s->fixedStep(dt);
 }
 
 void Scene::frameStep() {
-    forEachLive([](Component& c) { c.update(); });
+    runPhase(updaters_, Component::kUpdateHook, &Component::update);
     const Time& t = engine_->time();
     routines_.resumeFrame(t.time, t.frameCount);
 }
 
 void Scene::lateStep() {
-    forEachLive([](Component& c) { c.lateUpdate(); });
+    runPhase(lateUpdaters_, Component::kLateUpdateHook, &Component::lateUpdate);
 }
 
 void Scene::endOfFrame() {

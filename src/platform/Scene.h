@@ -87,8 +87,8 @@ private:
     /// The copy with its references remapped, not yet woken.
     GameObject& copyTree(const GameObject& original, Transform* parent);
     void wakeCopy(GameObject& root);
-    template <class F>
-    void forEachLive(F&& f);
+    /// Calls `hook` on the started members of `phase`, then drops those that have no such hook.
+    void runPhase(std::vector<Component*>& phase, unsigned baseHook, void (Component::*hook)());
 
     Engine* engine_;
     std::string name_;
@@ -97,7 +97,11 @@ private:
     // Removed objects are kept until the scene unloads, so a stale reference
     // finds a removed husk (isDestroyed) instead of freed memory.
     std::vector<std::unique_ptr<GameObject>> removed_;
-    std::vector<Component*> enabled_;       // enabled components on active objects, in enabling order
+    // Enabled components on active objects, in enabling order, one list per frame phase; a component
+    // leaves a list for good once its hook for that phase turns out to be the empty base version.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;  // enabled but not yet started
     std::vector<Component*> iteration_;     // reused snapshot, so frame steps allocate nothing
     std::vector<GameObject*> removeQueue_;

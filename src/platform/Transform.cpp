@@ -69,8 +69,10 @@ void Transform::setRotation(Quat world) {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 inParent = localPosition_ + localRotation_ * tw::scale(localScale_, local);
-    return parent_ ? parent_->transformPoint(inParent) : inParent;
+    // Innermost first, through each level's local pose.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * tw::scale(t->localScale_, p);
+    return p;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
