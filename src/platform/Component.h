@@ -27,6 +27,8 @@ public:
     GameObject& gameObject() const;
     Transform& transform() const;
     Scene& scene() const;
+    /// The scene of the object it is attached to; null before it is attached.
+    Scene* attachedScene() const;
     Engine& engine() const;
     /// Registered type of this component (set when attached).
     const TypeInfo& type() const;

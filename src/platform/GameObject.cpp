@@ -15,6 +15,7 @@ void GameObject::setTag(std::string_view tag) {
     // Out of its old group before the tag changes, into the new one after.
     if (activeInHierarchy_) scene_->tagGroups_.remove(*this);
     tag_ = tag;
+    scene_->tagGroups_.noteCarrier(tag_);
     if (activeInHierarchy_) scene_->tagGroups_.add(*this);
 }
 

@@ -1,12 +1,64 @@
 #include "platform/RoutineScheduler.h"
 
 #include <cassert>
+#include <new>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 
 namespace tw {
+
+namespace {
+
+// In front of every frame: the store it came from (null for the heap). Sized to keep the frame aligned.
+struct alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) FrameHeader {
+    RoutineFrames* store;
+};
+
+}  // namespace
+
+void* allocateRoutineFrame(const Component* owner, std::size_t size) {
+    Scene* scene = owner ? owner->attachedScene() : nullptr;
+    RoutineFrames* store = scene ? &scene->routines().frames() : nullptr;
+    void* block = store ? store->take(sizeof(FrameHeader) + size) : ::operator new(sizeof(FrameHeader) + size);
+    auto* header = new (block) FrameHeader{store};
+    return header + 1;
+}
+
+void releaseRoutineFrame(void* frame, std::size_t size) {
+    FrameHeader* header = static_cast<FrameHeader*>(frame) - 1;
+    RoutineFrames* store = header->store;
+    if (store)
+        store->give(header, sizeof(FrameHeader) + size);
+    else
+        ::operator delete(header);
+}
+
+RoutineFrames::~RoutineFrames() {
+    for (Bin& bin : bins_)
+        for (void* block : bin.blocks) ::operator delete(block);
+}
+
+void* RoutineFrames::take(std::size_t size) {
+    for (Bin& bin : bins_)
+        if (bin.size == size && !bin.blocks.empty()) {
+            void* block = bin.blocks.back();
+            bin.blocks.pop_back();
+            return block;
+        }
+    return ::operator new(size);
+}
+
+void RoutineFrames::give(void* block, std::size_t size) {
+    for (Bin& bin : bins_)
+        if (bin.size == size) {
+            bin.blocks.push_back(block);
+            return;
+        }
+    bins_.push_back({size, {block}});
+}
 
 void RoutineScheduler::start(Routine routine, const Component* owner, float now, long frame) {
     Entry entry{routine.release(), owner, 0.0f, frame};

@@ -30,6 +30,7 @@ Scene::~Scene() {
     // Components may reach systems while they are destroyed; systems go last.
     objects_.clear();
     removed_.clear();
+    prepared_.clear();
     systems_.clear();
 }
 
@@ -37,6 +38,7 @@ GameObject& Scene::createObject(std::string objectName, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
     GameObject& object = *objects_.back();
     object.creationIndex_ = ++objectSerial_;
+    tagGroups_.noteCarrier(object.tag_);
     syncActivity(object);
     if (parent) object.transform().setParent(parent, false);
     return object;
@@ -184,14 +186,84 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Quat rotation) {
-    GameObject* original = engine_->templates().get(templateName);
-    if (!original) return nullptr;
-    GameObject& copy = copyTree(*original, nullptr);
+    GameObject* prepared = adoptPreparedCopy(templateName);
+    GameObject* original = prepared ? nullptr : engine_->templates().get(templateName);
+    if (!prepared && !original) return nullptr;
+    GameObject& copy = prepared ? *prepared : copyTree(*original, nullptr);
     // Posed before it wakes, so awake() and onEnable() already see where it stands.
     copy.transform().setPosition(position);
     copy.transform().setRotation(rotation);
     wakeCopy(copy);
     return &copy;
+}
+
+namespace {
+
+/// Room for `extra` more entries on top of whatever room the list has already.
+template <class T>
+void addRoom(std::vector<T>& list, size_t extra) {
+    list.reserve(std::max(list.capacity(), list.size()) + extra);
+}
+
+}  // namespace
+
+void Scene::prepareCopies(std::string_view templateName, int count) {
+    GameObject* original = count > 0 ? engine_->templates().get(templateName) : nullptr;
+    if (!original) return;
+    auto group = prepared_.find(templateName);
+    if (group == prepared_.end()) group = prepared_.emplace(std::string(templateName), std::vector<PreparedCopy>{}).first;
+    for (int n = 0; n < count; ++n) {
+        // Built in the scene as usual, then withdrawn from it: the copy's objects are the newest ones.
+        const size_t first = objects_.size();
+        copyTree(*original, nullptr);
+        PreparedCopy copy;
+        for (size_t i = first; i < objects_.size(); ++i) copy.push_back(std::move(objects_[i]));
+        objects_.resize(first);
+        for (auto& object : copy) {
+            if (object->activeInHierarchy_) tagGroups_.remove(*object);
+            object->activeInHierarchy_ = false;
+        }
+        group->second.push_back(std::move(copy));
+    }
+    makeRoomFor(group->second.back(), count);
+}
+
+GameObject* Scene::adoptPreparedCopy(std::string_view templateName) {
+    auto group = prepared_.find(templateName);
+    if (group == prepared_.end() || group->second.empty()) return nullptr;
+    PreparedCopy copy = std::move(group->second.back());
+    group->second.pop_back();
+    const size_t first = objects_.size();
+    // Numbered now, in the order a fresh copy would have been: it is created at this moment.
+    for (auto& object : copy) {
+        object->creationIndex_ = ++objectSerial_;
+        for (auto& c : object->components_) c->serial_ = ++componentSerial_;
+        objects_.push_back(std::move(object));
+    }
+    GameObject& root = *objects_[first];
+    syncActivity(root);
+    return &root;
+}
+
+void Scene::makeRoomFor(const PreparedCopy& sample, int copies) {
+    const auto n = static_cast<size_t>(copies);
+    size_t components = 0;
+    std::map<std::string_view, size_t> tags;
+    for (const auto& object : sample) {
+        components += object->components_.size();
+        ++tags[object->tag_];
+    }
+    for (const auto& [tag, members] : tags) tagGroups_.reserve(std::string(tag), members * n);
+    addRoom(objects_, sample.size() * n);
+    // The copies, and the props they replace, end up as husks.
+    addRoom(removed_, 2 * sample.size() * n);
+    addRoom(removeQueue_, 2 * n);
+    addRoom(removing_, 2 * n);
+    addRoom(timedRemovals_, n);
+    addRoom(removalStack_, sample.size());
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStart_, &starting_, &iteration_})
+        addRoom(*list, components * n);
+    for (auto& s : systems_) s->makeRoomFor(*sample.front(), copies);
 }
 
 void Scene::destroy(GameObject& object, float delay) {
@@ -268,9 +340,11 @@ void Scene::activate() {
 
 void Scene::runStarts() {
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
+        starting_.clear();
+        starting_.swap(pendingStart_);
+        // Index loop: a start() may make room in this very list.
+        for (size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
             if (c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
             c->start();
@@ -282,7 +356,9 @@ void Scene::runPhase(std::vector<Component*>& phase, unsigned baseHook, void (Co
     // A snapshot: hooks may enable and disable components while we walk.
     iteration_.assign(phase.begin(), phase.end());
     bool anyBase = false;
-    for (Component* c : iteration_) {
+    // Index loop: a hook may make room in this very list.
+    for (size_t i = 0; i < iteration_.size(); ++i) {
+        Component* c = iteration_[i];
         if (!c->enableCalled_ || !c->started_) continue;
         (c->*hook)();
         anyBase = anyBase || (c->baseHooks_ & baseHook);
@@ -316,13 +392,19 @@ void Scene::endOfFrame() {
             ++i;
         }
     }
-    std::vector<GameObject*> queue;
-    queue.swap(removeQueue_);
-    for (GameObject* object : queue) removeNow(*object);
+    removing_.clear();
+    removing_.swap(removeQueue_);
+    for (size_t i = 0; i < removing_.size(); ++i) removeNow(*removing_[i]);
 }
 
 void Scene::removeTree(GameObject& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform().children())) removeTree(child->gameObject());
+    // The children as they are now (hooks may re-parent), on a stack shared by the levels of the walk.
+    const size_t begin = removalStack_.size();
+    const auto& children = object.transform().children();
+    removalStack_.insert(removalStack_.end(), children.begin(), children.end());
+    const size_t end = removalStack_.size();
+    for (size_t i = begin; i < end; ++i) removeTree(removalStack_[i]->gameObject());
+    removalStack_.resize(begin);
     for (auto& c : object.components_) {
         if (c->destroyed_) continue;
         disableComponent(*c);

@@ -2,6 +2,7 @@
 // One loaded scene: its objects, their lifecycle, routines and per-scene
 // systems. The engine drives it through the frame phases below.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ public:
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     /// Copies a template from the game's resources; null (and a logged error) when it cannot be loaded.
     GameObject* instantiate(std::string_view templateName, Vec3 position, Quat rotation);
+    /// Builds `count` more copies of a template ahead of time, outside the scene, and makes room
+    /// for them in the scene and its systems, so that instantiating the template later allocates
+    /// nothing. A prepared copy joins exactly as a fresh one would: it counts as created then.
+    void prepareCopies(std::string_view templateName, int count);
     /// Removes the object and its hierarchy at the end of the frame, or `delay` seconds of game time later.
     void destroy(GameObject& object, float delay = 0.0f);
 
@@ -87,6 +92,11 @@ private:
     /// The copy with its references remapped, not yet woken.
     GameObject& copyTree(const GameObject& original, Transform* parent);
     void wakeCopy(GameObject& root);
+    /// A prepared copy of the template taken into the scene, or null when none is left.
+    GameObject* adoptPreparedCopy(std::string_view templateName);
+    using PreparedCopy = std::vector<std::unique_ptr<GameObject>>;
+    /// Room in the scene's lists (and its systems) for `copies` more copies like `sample` joining.
+    void makeRoomFor(const PreparedCopy& sample, int copies);
     /// Calls `hook` on the started members of `phase`, then drops those that have no such hook.
     void runPhase(std::vector<Component*>& phase, unsigned baseHook, void (Component::*hook)());
 
@@ -105,6 +115,13 @@ private:
     std::vector<Component*> pendingStart_;  // enabled but not yet started
     std::vector<Component*> iteration_;     // reused snapshot, so frame steps allocate nothing
     std::vector<GameObject*> removeQueue_;
+    // The other halves of pendingStart_ and removeQueue_, swapped in while those are worked off,
+    // and the children snapshots of a removal: kept so that these phases allocate nothing.
+    std::vector<Component*> starting_;
+    std::vector<GameObject*> removing_;
+    std::vector<Transform*> removalStack_;
+    // Copies of templates built ahead of time (each one's objects in creation order), by template.
+    std::map<std::string, std::vector<PreparedCopy>, std::less<>> prepared_;
     struct TimedRemoval {
         GameObject* object;
         float at;

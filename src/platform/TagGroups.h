@@ -21,13 +21,24 @@ public:
     void add(GameObject& object);
     /// Removes an object that stops being active (or is about to change its tag).
     void remove(GameObject& object);
+    /// Notes one more object that carries `tag`, switched on or not: each group keeps room for all
+    /// its carriers, so switching one on during a ride allocates nothing.
+    void noteCarrier(const std::string& tag);
+    /// Makes room for `count` more members under `tag`.
+    void reserve(const std::string& tag, size_t count);
     /// The earliest created active object carrying `tag`, or null.
     GameObject* first(std::string_view tag) const;
     /// Every active object carrying `tag`, in creation order; empty when none.
     std::span<GameObject* const> all(std::string_view tag) const;
 
 private:
-    std::map<std::string, std::vector<GameObject*>, std::less<>> groups_;
+    struct Group {
+        std::vector<GameObject*> members;
+        size_t carriers = 0;  // objects that have ever carried the tag here
+    };
+    Group& group(const std::string& tag);
+
+    std::map<std::string, Group, std::less<>> groups_;
 };
 
 }  // namespace tw

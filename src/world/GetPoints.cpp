@@ -58,6 +58,17 @@ std::vector<std::string> GetPoints::defaultDebris() {
 
 void GetPoints::awake() { instance = this; }
 
+void GetPoints::start() {
+    // One copy for every prop and pickup standing in the level now; more are made when asked for.
+    int k = 0;
+    for (std::string_view prop : tags::breakableProps) {
+        if (k < static_cast<int>(itemprops.size()))
+            scene().prepareCopies(itemprops[static_cast<size_t>(k)], static_cast<int>(scene().findAllWithTag(prop).size()));
+        ++k;
+    }
+    scene().prepareCopies(pointTemplate, static_cast<int>(scene().findAllWithTag(tags::point).size()));
+}
+
 void GetPoints::onDestroy() {
     if (instance == this) instance = nullptr;
 }

@@ -2,6 +2,7 @@
 // Bookkeeping shared by the physics components and the world; Bullet types
 // live only here and in the .cpp files, so the game code never sees them.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -119,6 +120,8 @@ public:
     void dropUnseen();
     /// Drops every pair with `actor` on either side.
     void forget(ActorKey actor);
+    /// Room for `count` more pairs.
+    void reserve(size_t count) { entries_.reserve(std::max(entries_.capacity(), entries_.size()) + count); }
 
 private:
     struct Entry {

@@ -418,6 +418,43 @@ void retireSlot(std::vector<std::unique_ptr<Slot>>& live, Slot* slot, std::vecto
 
 }  // namespace
 
+namespace {
+
+template <class T>
+void addRoom(std::vector<T>& list, size_t extra) {
+    list.reserve(std::max(list.capacity(), list.size()) + extra);
+}
+
+}  // namespace
+
+void PhysicsWorld::makeRoomFor(const GameObject& tree, int copies) {
+    const auto n = static_cast<size_t>(std::max(copies, 0));
+    const std::vector<Collider*> colliders = tree.getComponentsInChildren<Collider>(true);
+    const std::vector<Rigidbody*> bodies = tree.getComponentsInChildren<Rigidbody>(true);
+    Impl& impl = *impl_;
+    addRoom(impl.colliders, colliders.size() * n);
+    addRoom(impl.bodies, bodies.size() * n);
+    addRoom(impl.wheels, colliders.size() * n);
+    addRoom(impl.handedOver, colliders.size());
+    addRoom(impl.contacts, colliders.size() * n);
+    addRoom(impl.zoneEntries, colliders.size() * n);
+    impl.touching.reserve(colliders.size() * n);
+    impl.inside.reserve(colliders.size() * n);
+    // Fresh slots now, each body's with room for its own colliders; retired ones go back with room to spare.
+    size_t widest = 0;
+    for (const Rigidbody* rb : bodies)
+        widest = std::max<size_t>(widest, std::count_if(colliders.begin(), colliders.end(),
+                                                        [rb](const Collider* c) { return c->attachedRigidbody() == rb; }));
+    addRoom(impl.spareColliderSlots, 2 * colliders.size() * n);
+    addRoom(impl.spareBodySlots, 2 * bodies.size() * n);
+    for (size_t i = 0; i < colliders.size() * n; ++i) impl.spareColliderSlots.push_back(std::make_unique<ColliderSlot>());
+    for (size_t i = 0; i < bodies.size() * n; ++i) {
+        auto slot = std::make_unique<BodySlot>();
+        slot->children.reserve(widest);
+        impl.spareBodySlots.push_back(std::move(slot));
+    }
+}
+
 void PhysicsWorld::addCollider(Collider& collider) {
     assert(!collider.slot);
     std::unique_ptr<ColliderSlot> slot = takeSlot(impl_->spareColliderSlots);

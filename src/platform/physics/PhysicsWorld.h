@@ -26,6 +26,7 @@
 namespace tw {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class Scene;
 class WheelCollider;
@@ -51,6 +52,9 @@ public:
 
     /// One world step of dt seconds (see the order above).
     void fixedStep(float dt) override;
+    /// Room for the colliders and bodies of `copies` copies of `tree`, so that their joining allocates
+    /// nothing of ours (Bullet still makes its own objects for them).
+    void makeRoomFor(const GameObject& tree, int copies) override;
 
     /// Nearest hit within maxDistance along `direction` on the layers in `layerMask` (bit n = layer n).
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask = ~0u,
