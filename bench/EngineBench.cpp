@@ -3,7 +3,9 @@
 // level ridden start to finish by the autopilot.
 //
 // Global operator new is replaced in this program so that the riding
-// benchmarks can count the heap allocations their frames make.
+// benchmarks can count the heap allocations their frames make; Bullet's own
+// allocator (its pools and arrays, which grow as new contact pairs form) is
+// counted apart.
 //
 //   build/bench/EngineBench --benchmark_filter=RideLevel    # every level: us per frame and real-time factor
 
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "bike/Autopilot.h"
 #include "level/HudCameraScript.h"
 #include "platform/Scene.h"
@@ -26,12 +30,20 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+std::atomic<long> bulletAllocations{0};
 
 void* allocate(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+
+void* bulletAllocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+
+void bulletFree(void* p) { std::free(p); }
 
 }  // namespace
 
@@ -53,14 +65,20 @@ constexpr int kWarmUpFrames = 120;
 // Longer than any level's clock with every checkpoint bonus.
 constexpr int kMostRideFrames = 200 * 60;
 
-/// Allocations made by one call of `f`.
+/// Allocations made by one call of `f`: ours (operator new) and Bullet's.
+struct Allocations {
+    long ours = 0;
+    long bullet = 0;
+};
+
 template <class F>
-long allocationsOf(F&& f) {
+Allocations allocationsOf(F&& f) {
     allocations = 0;
+    bulletAllocations = 0;
     counting = true;
     f();
     counting = false;
-    return allocations.load();
+    return {allocations.load(), bulletAllocations.load()};
 }
 
 double minimum(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
@@ -90,7 +108,7 @@ void GameplayFrame(benchmark::State& state) {
     if (!engine) return state.SkipWithError("the gameplay scene does not load");
     long frames = 0, allocated = 0;
     for (auto _ : state) {
-        allocated += allocationsOf([&] { engine->frame(kFrame); });
+        allocated += allocationsOf([&] { engine->frame(kFrame); }).ours;
         // Restart well before the level can end, so every measured frame is a riding one.
         if (++frames % 1200 == 0) {
             state.PauseTiming();
@@ -118,16 +136,17 @@ void RideLevel(benchmark::State& state) {
     for (auto _ : state) {
         auto engine = ridingEngine(level, 0.0f);
         if (!engine) return state.SkipWithError("the gameplay scene does not load");
-        long frames = 0, allocated = 0, allocatingFrames = 0;
+        long frames = 0, allocated = 0, allocatingFrames = 0, bullet = 0;
         std::chrono::duration<double> spent{0};
         while (riding(*engine) && frames < kMostRideFrames) {
             const auto start = std::chrono::steady_clock::now();
-            const long made = allocationsOf([&] { engine->frame(kFrame); });
+            const Allocations made = allocationsOf([&] { engine->frame(kFrame); });
             spent += std::chrono::steady_clock::now() - start;
             // The frame that loads the results screen is not a riding frame.
             if (++frames > kWarmUpFrames && riding(*engine)) {
-                allocated += made;
-                allocatingFrames += made > 0 ? 1 : 0;
+                allocated += made.ours;
+                allocatingFrames += made.ours > 0 ? 1 : 0;
+                bullet += made.bullet;
             }
         }
         state.SetIterationTime(spent.count());
@@ -137,6 +156,7 @@ void RideLevel(benchmark::State& state) {
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["allocations"] = static_cast<double>(allocated);
         state.counters["allocatingFrames"] = static_cast<double>(allocatingFrames);
+        state.counters["bulletAllocations"] = static_cast<double>(bullet);
     }
 }
 BENCHMARK(RideLevel)
@@ -150,4 +170,11 @@ BENCHMARK(RideLevel)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(bulletAllocate, bulletFree);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

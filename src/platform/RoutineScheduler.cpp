@@ -1,5 +1,6 @@
 #include "platform/RoutineScheduler.h"
 
+#include <algorithm>
 #include <cassert>
 #include <new>
 
@@ -11,6 +12,9 @@
 namespace tw {
 
 namespace {
+
+constexpr std::size_t kFramesPerBin = 8;
+constexpr std::size_t kRoutinesAtOnce = 32;
 
 // In front of every frame: the store it came from (null for the heap). Sized to keep the frame aligned.
 struct alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) FrameHeader {
@@ -42,22 +46,29 @@ RoutineFrames::~RoutineFrames() {
 }
 
 void* RoutineFrames::take(std::size_t size) {
-    for (Bin& bin : bins_)
-        if (bin.size == size && !bin.blocks.empty()) {
-            void* block = bin.blocks.back();
-            bin.blocks.pop_back();
-            return block;
-        }
-    return ::operator new(size);
+    auto bin = std::find_if(bins_.begin(), bins_.end(), [size](const Bin& b) { return b.size == size; });
+    if (bin == bins_.end()) {
+        // The first frame of this size: the bin gets room now, so frames coming back later fit without allocating.
+        bins_.push_back({size, {}});
+        bins_.back().blocks.reserve(kFramesPerBin);
+        return ::operator new(size);
+    }
+    if (bin->blocks.empty()) return ::operator new(size);
+    void* block = bin->blocks.back();
+    bin->blocks.pop_back();
+    return block;
 }
 
 void RoutineFrames::give(void* block, std::size_t size) {
-    for (Bin& bin : bins_)
-        if (bin.size == size) {
-            bin.blocks.push_back(block);
-            return;
-        }
-    bins_.push_back({size, {block}});
+    auto bin = std::find_if(bins_.begin(), bins_.end(), [size](const Bin& b) { return b.size == size; });
+    if (bin == bins_.end()) bin = bins_.insert(bins_.end(), Bin{size, {}});
+    bin->blocks.push_back(block);
+}
+
+RoutineScheduler::RoutineScheduler(Log& log) : log_(log) {
+    // Room for the routines a busy scene runs at once (outcome sequences, effects), so starting one allocates nothing.
+    entries_.reserve(kRoutinesAtOnce);
+    started_.reserve(kRoutinesAtOnce);
 }
 
 void RoutineScheduler::start(Routine routine, const Component* owner, float now, long frame) {

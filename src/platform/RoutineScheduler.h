@@ -35,7 +35,7 @@ private:
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Log& log) : log_(log) {}
+    explicit RoutineScheduler(Log& log);
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler() { clear(); }
