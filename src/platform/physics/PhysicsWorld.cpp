@@ -271,7 +271,12 @@ void applyMassProps(BodySlot& b) {
     if (rb.isKinematic) {
         r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         r.setMassProps(0.0f, btVector3(0, 0, 0));
-        r.setActivationState(DISABLE_DEACTIVATION);
+        // Without colliders it meets nothing: asleep, it costs the broadphase nothing as it follows its
+        // transform (a riding rider's limbs). Its motion is still kept; see saveSleepingKinematics.
+        if (b.children.empty())
+            r.forceActivationState(ISLAND_SLEEPING);
+        else
+            r.setActivationState(DISABLE_DEACTIVATION);
     } else {
         float mass = std::max(rb.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -648,6 +653,15 @@ void applyAccumulated(PhysicsWorld::Impl& impl, float dt) {
     }
 }
 
+/// Bullet derives a kinematic body's velocity from its last two poses only while it is awake; the
+/// asleep ones get the same bookkeeping here, so their velocity is what it would have been.
+void saveSleepingKinematics(PhysicsWorld::Impl& impl, float dt) {
+    for (auto& owned : impl.bodies) {
+        btRigidBody& r = *owned->rigid;
+        if (r.isKinematicObject() && r.getActivationState() == ISLAND_SLEEPING && r.isInWorld()) r.saveKinematicState(dt);
+    }
+}
+
 void writeBack(PhysicsWorld::Impl& impl) {
     for (auto& owned : impl.bodies) {
         BodySlot& b = *owned;
@@ -675,6 +689,7 @@ void PhysicsWorld::fixedStep(float dt) {
     // Index loop: a wheel never registers others, but keep iteration safe anyway.
     for (size_t i = 0; i < impl_->wheels.size(); ++i) impl_->wheels[i]->simulate(dt);
     applyAccumulated(*impl_, dt);
+    saveSleepingKinematics(*impl_, dt);
     impl_->world.stepSimulation(dt, 0, dt);
     writeBack(*impl_);
     for (auto& b : impl_->bodies) {
