@@ -894,6 +894,126 @@ private:
     bool hitTriggers_;
 };
 
+/// A ray through a box, in the box's own frame: where it enters (fraction of from→to) and the face's
+/// outward normal, world axes. The box is taken with its margin, sharp-edged, as contacts see it.
+bool rayIntoBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal) {
+    const btTransform inverse = pose.inverse();
+    const btVector3 o = inverse * from;
+    const btVector3 d = inverse.getBasis() * (to - from);
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar faceSign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < SIMD_EPSILON) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;  // alongside the slab, outside it
+            continue;
+        }
+        btScalar near = (-h[i] - o[i]) / d[i], far = (h[i] - o[i]) / d[i];
+        btScalar sign = -1;
+        if (near > far) {
+            std::swap(near, far);
+            sign = 1;
+        }
+        if (near > enter) {
+            enter = near;
+            face = i;
+            faceSign = sign;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (leave < 0 || enter > 1 || face < 0) return false;
+    btVector3 local(0, 0, 0);
+    if (enter >= 0) {
+        local[face] = faceSign;
+        fraction = enter;
+    } else {
+        // Starting inside: a hit at once, through the nearest face, unless the ray is on its way out of it.
+        int nearest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (h[i] - std::abs(o[i]) < h[nearest] - std::abs(o[nearest])) nearest = i;
+        local[nearest] = o[nearest] < 0 ? -1 : 1;
+        if (local.dot(d) >= -SIMD_EPSILON) return false;
+        fraction = 0;
+    }
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+/// Walks the broadphase along a ray and tests what it meets: boxes (nearly every collider of a level)
+/// by their faces, anything else by Bullet's own convex cast.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, RayCallback& result) : from_(from), to_(to), result_(result) {
+        btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+        fromPose_.setIdentity();
+        fromPose_.setOrigin(from);
+        toPose_.setIdentity();
+        toPose_.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == btScalar(0)) return false;  // nothing can be nearer
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape& shape = *object->getCollisionShape();
+        if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+            test(*object, shape, object->getWorldTransform(), -1);
+            return true;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            test(*object, *compound.getChildShape(i), object->getWorldTransform() * compound.getChildTransform(i), i);
+        return true;
+    }
+
+private:
+    void test(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose, int child) {
+        btCollisionWorld::LocalShapeInfo part{-1, child};
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction = 0;
+            btVector3 normal;
+            if (!rayIntoBox(static_cast<const btBoxShape&>(shape), pose, from_, to_, fraction, normal)) return;
+            if (fraction >= result_.m_closestHitFraction) return;
+            btCollisionWorld::LocalRayResult hit(&object, child >= 0 ? &part : nullptr, normal, fraction);
+            result_.addSingleResult(hit, true);
+            return;
+        }
+        if (child < 0) {
+            btCollisionWorld::rayTestSingle(fromPose_, toPose_, &object, &shape, pose, result_);
+            return;
+        }
+        ChildHits hits(result_, part);
+        btCollisionWorld::rayTestSingle(fromPose_, toPose_, &object, &shape, pose, hits);
+    }
+
+    /// Passes the hits on one child of a compound to the ray's result, naming the child.
+    struct ChildHits final : btCollisionWorld::RayResultCallback {
+        ChildHits(RayCallback& result, btCollisionWorld::LocalShapeInfo& part) : result_(result), part_(part) {
+            m_closestHitFraction = result.m_closestHitFraction;
+            m_flags = result.m_flags;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normalInWorldSpace) override {
+            hit.m_localShapeInfo = &part_;
+            m_closestHitFraction = result_.addSingleResult(hit, normalInWorldSpace);
+            return m_closestHitFraction;
+        }
+        RayCallback& result_;
+        btCollisionWorld::LocalShapeInfo& part_;
+    };
+
+    btVector3 from_, to_;
+    btTransform fromPose_, toPose_;
+    RayCallback& result_;
+};
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
@@ -910,7 +1030,8 @@ std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Rigidbody* ignored
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     RayCallback callback(ignored ? ignored->slot : nullptr, layerMask, hitTriggers);
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(from, to, callback);
+    RayWalk walk(from, to, callback);
+    impl_->broadphase.rayTest(from, to, walk);
     if (!callback.collider) return std::nullopt;
     float fraction = callback.m_closestHitFraction;
     return RaycastHit{origin + dir * (length * fraction), callback.normal, length * fraction, callback.collider};

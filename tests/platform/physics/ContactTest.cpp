@@ -1,5 +1,6 @@
 // Collision-begin and trigger-enter events, layers, and ray casts.
 
+#include <cmath>
 #include <optional>
 
 #include "platform/physics/MeshCollider.h"
@@ -185,6 +186,64 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"OnlyThePillarsLayer", {0, 1, 10}, {0, 0, -1}, 20, 1u << 3, false, "Pillar", 4.5f},
                       RayCase{"EmptyMask", {0, 3, -5}, {0, -1, 0}, 10, 0u, false, nullptr, 0},
                       RayCase{"IntoTheSky", {0, 3, -5}, {0, 1, 0}, 100, kAll, false, nullptr, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct ShapeRayCase {
+    const char* name;
+    Vec3 origin;
+    Vec3 direction;
+    const char* expected;  // null: no hit
+    float distance;
+    Vec3 normal;
+};
+
+// Boxes are met by their faces, turned or not, and whatever the ray starts in; other shapes and the
+// parts of a compound body answer as well.
+class ShapeRayTest : public PhysicsTest, public ::testing::WithParamInterface<ShapeRayCase> {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        GameObject& turned = box("Turned", {10, 1, 0}, {2, 2, 2}, 0.0f);
+        turned.transform().setEulerAngles({0, 45, 0});
+        GameObject& ball = scene().createObject("Ball");
+        ball.transform().setPosition({-10, 1, 0});
+        ball.addComponent<SphereCollider>().radius = 0.5f;
+        // A resting body of two boxes; its upper part is its second collider.
+        GameObject& stack = box("Stack", {0, 5, 20}, {1, 1, 1}, 1.0f);
+        body(stack).isKinematic = true;
+        GameObject& top = scene().createObject("Top", &stack.transform());
+        top.transform().setLocalPosition({0, 1, 0});
+        top.addComponent<BoxCollider>().size = {1, 1, 1};
+    }
+};
+
+TEST_P(ShapeRayTest, MeetsTheShapeWhereItsSurfaceIs) {
+    const ShapeRayCase& c = GetParam();
+    steps(1);
+    std::optional<RaycastHit> hit = world->raycast(c.origin, c.direction, 20.0f);
+    if (!c.expected) {
+        EXPECT_FALSE(hit.has_value()) << hit->collider->gameObject().name;
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().name, c.expected);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(distance(hit->normal, c.normal), 0.0f, 1e-3f);
+}
+
+const float kDiagonal = std::sqrt(2.0f);  // the turned 2 m box's corners stand this far out along x and z
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeRayTest,
+    ::testing::Values(
+        ShapeRayCase{"TurnedBoxAtAnAngle", {5, 1, 0.5f}, {1, 0, 0}, "Turned", 5.5f - kDiagonal, normalized(Vec3{-1, 0, 1})},
+        ShapeRayCase{"TurnedBoxHeadOn", {5, 1, -5}, {1, 0, 1}, "Turned", std::sqrt(50.0f) - 1, normalized(Vec3{-1, 0, -1})},
+        ShapeRayCase{"PastTheTurnedBox", {5, 1, 1.5f}, {1, 0, 0}, nullptr, 0, {}},
+        ShapeRayCase{"TopOfTheTurnedBox", {10, 5, 0}, {0, -1, 0}, "Turned", 3, {0, 1, 0}},
+        ShapeRayCase{"FromInsideDeeper", {10, 1.5f, 0}, {0, -1, 0}, "Turned", 0, {0, 1, 0}},
+        ShapeRayCase{"FromInsideOut", {10, 1.5f, 0}, {0, 1, 0}, nullptr, 0, {}},
+        ShapeRayCase{"Sphere", {-10, 5, 0}, {0, -1, 0}, "Ball", 3.5f, {0, 1, 0}},
+        ShapeRayCase{"UpperPartOfABody", {0, 10, 20}, {0, -1, 0}, "Top", 3.5f, {0, 1, 0}},
+        ShapeRayCase{"LowerPartOfABody", {0, 5, 15}, {0, 0, 1}, "Stack", 4.5f, {0, 0, -1}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
