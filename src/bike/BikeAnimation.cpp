@@ -15,11 +15,10 @@ namespace tw {
 
 namespace {
 
-/// The bike's speed unit is 2.7 x metres per second; above this the rider cannot hold on.
+/// In the bike's speed unit; above this the rider cannot hold on.
 constexpr float kThrowOffSpeed = 150.0f;
 constexpr float kProbeLength = 1.0f;
 constexpr float kRightingForce = 10000.0f;
-constexpr float kSpeedPerMetrePerSecond = 2.7f;
 
 }  // namespace
 
@@ -93,7 +92,7 @@ void BikeAnimation::throwOff() {
         setRagdoll(true);
         // The rider keeps the speed the bike had before the impact (the drive step's `speed`, taken before
         // the physics step that may already have stopped the bike) and flies on over the obstacle.
-        Vec3 carried = myBike->forward() * (BikeScript->speed / kSpeedPerMetrePerSecond);
+        Vec3 carried = myBike->forward() * (BikeScript->speed / kSpeedUnit);
         player->gameObject().getComponentsInChildren(riderBodies_);
         for (Rigidbody* body : riderBodies_) body->setVelocity(carried);
     } else {

@@ -125,7 +125,7 @@ protected:
     /// Puts the prop on the bike's line a few metres ahead, so the bike rides into it.
     void placeAhead(GameObject& p) const {
         Transform& t = bike->transform();
-        Vec3 at = t.position() + t.forward() * (bike->speed / 2.7f * 0.3f + 2.0f);
+        Vec3 at = t.position() + t.forward() * (bike->speed / kSpeedUnit * 0.3f + 2.0f);
         p.transform().setPosition({at.x, p.transform().position().y, at.z});
     }
 
