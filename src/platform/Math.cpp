@@ -95,9 +95,11 @@ Quat fromEuler(Vec3 degrees) {
     const double hx = degrees.x * kDeg2RadD * 0.5;
     const double hy = degrees.y * kDeg2RadD * 0.5;
     const double hz = degrees.z * kDeg2RadD * 0.5;
-    const double cx = std::cos(hx), sx = std::sin(hx);
-    const double cy = std::cos(hy), sy = std::sin(hy);
-    const double cz = std::cos(hz), sz = std::sin(hz);
+    // Most rotations turn about one or two axes; sin(±0) = ±0 and cos(0) = 1 exactly, so skipping the
+    // calls for a zero angle changes nothing but the time.
+    const double cx = hx == 0.0 ? 1.0 : std::cos(hx), sx = hx == 0.0 ? hx : std::sin(hx);
+    const double cy = hy == 0.0 ? 1.0 : std::cos(hy), sy = hy == 0.0 ? hy : std::sin(hy);
+    const double cz = hz == 0.0 ? 1.0 : std::cos(hz), sz = hz == 0.0 ? hz : std::sin(hz);
     // qy * qx * qz expanded.
     const double x = cy * sx * cz + sy * cx * sz;
     const double y = sy * cx * cz - cy * sx * sz;
