@@ -246,6 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeRayCase{"LowerPartOfABody", {0, 5, 15}, {0, 0, 1}, "Stack", 4.5f, {0, 0, -1}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(PhysicsTest, WheelRaysFindAKilometreWideFloorEverywhere) {
+    // A level's floor is one box of well over a kilometre. Short, slightly tilted rays all over it, as a
+    // wheel casts them, must each meet its top at the right distance, facing up; a convex cast of such
+    // a box loses its precision and misses or turns the normal now and then.
+    box("Floor", {0, -50.5f, 0}, {1600, 1, 1600}, 0.0f);
+    steps(1);
+    int wrong = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 origin{-700.0f + 0.7f * static_cast<float>(i), -49.6f, 650.0f - 0.65f * static_cast<float>(i)};
+        const Vec3 tilt = normalized(Vec3{0.01f * std::sin(1.3f * static_cast<float>(i)), -1, 0.01f * std::cos(0.7f * static_cast<float>(i))});
+        std::optional<RaycastHit> hit = world->raycast(origin, tilt, 0.5f);
+        bool right = hit && hit->collider->gameObject().name == "Floor" && hit->normal.y > 0.999f &&
+                     std::abs(hit->distance - 0.4f / -tilt.y) < 1e-3f;
+        if (!right) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of 2000 rays";
+}
+
 }  // namespace
 }  // namespace tw::test
 
