@@ -72,6 +72,9 @@ bool nested(const BodySlot& a, const BodySlot& b) {
     return ta.isChildOf(tb) || tb.isChildOf(ta);
 }
 
+/// Static, or a body that only follows its transform: nothing pushes it.
+bool unyielding(const BodySlot* b) { return !b || b->rigid->isKinematicObject(); }
+
 bool pairAllowed(ObjectInfo a, ObjectInfo b) {
     if ((!a.body && !a.collider) || (!b.body && !b.collider)) return false;
     if ((a.body && a.body->children.empty()) || (b.body && b.body->children.empty())) return false;
@@ -85,7 +88,10 @@ bool pairAllowed(ObjectInfo a, ObjectInfo b) {
     SlotRole rb = roleOf(b);
     bool zoneA = ra == SlotRole::Trigger, zoneB = rb == SlotRole::Trigger;
     if (zoneA && zoneB) return false;
-    return !((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB));
+    if ((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB)) return false;
+    // Two solids of which neither can give way (static, or moved only by its transform) never meet: a
+    // kinematic football resting on the road would otherwise be tested against it every step.
+    return zoneA || zoneB || !unyielding(ba) || !unyielding(bb);
 }
 
 // Layers are tested here, every step, rather than when Bullet first pairs two objects: scripts

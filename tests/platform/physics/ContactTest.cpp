@@ -120,6 +120,24 @@ TEST_F(PhysicsTest, DisabledCollidersLeaveTheWorldAndComeBack) {
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(PhysicsTest, SolidsThatCannotGiveWayNeverMeet) {
+    // A kinematic body resting on the ground and touching another kinematic one hears of neither; a dynamic
+    // body landing on it, and a zone it stands in, still count.
+    GameObject& plinth = box("Plinth", {0, 0.5f, 0});
+    body(plinth).isKinematic = true;
+    GameObject& neighbour = box("Neighbour", {1, 0.5f, 0});
+    body(neighbour).isKinematic = true;
+    GameObject& crate = box("Crate", {0, 2.5f, 0});
+    zone("Mist", {0, 0.5f, 0}, {3, 3, 3});
+    auto& events = plinth.addComponent<EventLog>();
+    steps(60);
+    std::vector<std::string> touched;
+    for (const auto& hit : events.collisions) touched.push_back(hit.other);
+    EXPECT_EQ(touched, std::vector<std::string>{"Crate"});
+    EXPECT_EQ(events.triggers, std::vector<std::string>{"Mist"});
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.03f) << "the crate rests on the plinth";
+}
+
 TEST_F(PhysicsTest, LayerMatrixDecidesWhoCollides) {
     GameObject& ghost = box("Ghost", {0, 2, 0});
     ghost.layer = 9;
