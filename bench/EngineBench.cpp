@@ -7,7 +7,10 @@
 // allocator (its pools and arrays, which grow as new contact pairs form) is
 // counted apart.
 //
-//   build/bench/EngineBench --benchmark_filter=RideLevel    # every level: us per frame and real-time factor
+//   build/bench/EngineBench --benchmark_filter=RideLevel    # every level: cost a frame and real-time factor
+//
+// A ride's cost is its thread's CPU time, so other work on a shared machine does not count against it;
+// wall_us_per_frame is the wall-clock figure beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <LinearMath/btAlignedAllocator.h>
 
@@ -129,29 +134,39 @@ void GameplayPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(GameplayPhysicsStep);
 
+/// CPU time of this thread: on a machine shared with other work, the frames' own cost, without the
+/// time the thread spent waiting for a core.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 /// One level ridden by the autopilot from the start of the clock to the results screen; one
-/// iteration is one whole ride, timed frame by frame (the scene loads are left out).
+/// iteration is one whole ride (the scene loads are left out, the frames in between all count).
 void RideLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     for (auto _ : state) {
         auto engine = ridingEngine(level, 0.0f);
         if (!engine) return state.SkipWithError("the gameplay scene does not load");
         long frames = 0, allocated = 0, allocatingFrames = 0, bullet = 0;
-        std::chrono::duration<double> spent{0};
-        while (riding(*engine) && frames < kMostRideFrames) {
-            const auto start = std::chrono::steady_clock::now();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
+        // Up to the frame that would load the results screen, which is no riding frame.
+        while (riding(*engine) && !engine->scenes().hasPending() && frames < kMostRideFrames) {
             const Allocations made = allocationsOf([&] { engine->frame(kFrame); });
-            spent += std::chrono::steady_clock::now() - start;
-            // The frame that loads the results screen is not a riding frame.
-            if (++frames > kWarmUpFrames && riding(*engine)) {
+            if (++frames > kWarmUpFrames) {
                 allocated += made.ours;
                 allocatingFrames += made.ours > 0 ? 1 : 0;
                 bullet += made.bullet;
             }
         }
-        state.SetIterationTime(spent.count());
-        const double perFrame = spent.count() / static_cast<double>(std::max(frames, 1L));
+        const double cpu = threadSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.SetIterationTime(cpu);
+        const double perFrame = cpu / static_cast<double>(std::max(frames, 1L));
         state.counters["us_per_frame"] = perFrame * 1e6;
+        state.counters["wall_us_per_frame"] = wall / static_cast<double>(std::max(frames, 1L)) * 1e6;
         state.counters["realTimeFactor"] = perFrame > 0.0 ? kFrame / perFrame : 0.0;
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["allocations"] = static_cast<double>(allocated);
