@@ -7,8 +7,9 @@ Bullet: one kart races "lighthouse" for 60 s of game time with no graphics
 game prints how many frames that took and how long. Tarnwick's side is the
 engine benchmark's whole-level rides (build/bench/EngineBench, RideLevel/N,
 five rides each). The peer runs REPEATS times. Each side's per-frame cost
-is shown as the minimum and the median, with the real-time factor of the
-median.
+is shown as the minimum and the median of its wall-clock time, the measure
+the peer reports, with the real-time factor of the median; Tarnwick's CPU
+time a frame (its own cost, whatever else the machine is doing) is beside it.
 
     python3 tools/peer_compare.py                  # levels 1, 8 and 15
     python3 tools/peer_compare.py --levels 1-15    # every level
@@ -72,7 +73,7 @@ def parse_levels(text):
 
 
 def run_tarnwick(bench, levels):
-    """Per level: (min, median) seconds per frame over the benchmark's rides."""
+    """Per level: (min, median) wall seconds a frame and the median CPU seconds a frame over the rides."""
     pattern = "RideLevel/(" + "|".join(str(n) for n in levels) + ")/"
     done = subprocess.run([str(bench), f"--benchmark_filter={pattern}", "--benchmark_format=json"],
                           capture_output=True, text=True)
@@ -82,8 +83,9 @@ def run_tarnwick(bench, levels):
     for run in json.loads(done.stdout)["benchmarks"]:
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") in ("min", "median"):
             level = int(run["run_name"].split("/")[1])
-            found.setdefault(level, {})[run["aggregate_name"]] = run["us_per_frame"] * 1e-6
-    return {level: (f["min"], f["median"]) for level, f in found.items()}
+            found.setdefault(level, {})[run["aggregate_name"]] = run
+    return {level: (f["min"]["wall_us_per_frame"] * 1e-6, f["median"]["wall_us_per_frame"] * 1e-6,
+                    f["median"]["us_per_frame"] * 1e-6) for level, f in found.items()}
 
 
 def row(name, fastest, median):
@@ -111,16 +113,17 @@ def main():
     rides = run_tarnwick(bench, args.levels)
 
     print()
-    print(f"{'headless, one vehicle':<34} {'min us':>9} {'median us':>9} {'real time':>12}")
-    print(f"{'':<34} {'a frame':>9} {'a frame':>9} {'(median)':>12}")
+    print(f"{'headless, one vehicle':<34} {'min us':>9} {'median us':>9} {'real time':>12} {'CPU us':>9}")
+    print(f"{'':<34} {'a frame':>9} {'a frame':>9} {'(median)':>12} {'(median)':>9}")
     peer_frames = [p for p, _, _ in peer_runs]
     peer_factor = statistics.median(f for _, f, _ in peer_runs)
     peer_rate = statistics.median(n for _, _, n in peer_runs) / PEER_SECONDS
     print(row("SuperTuxKart, lighthouse, 60 s", min(peer_frames), statistics.median(peer_frames)) +
           f" {peer_factor:11.0f}x")
     for level in args.levels:
-        fastest, median = rides[level]
-        print(row(f"Tarnwick, level {level}, whole ride", fastest, median) + f" {FRAME_SECONDS / median:11.0f}x")
+        fastest, median, cpu = rides[level]
+        print(row(f"Tarnwick, level {level}, whole ride", fastest, median) + f" {FRAME_SECONDS / median:11.0f}x" +
+              f" {cpu * 1e6:9.1f}")
     print()
     print(f"A Tarnwick frame is 1/60 s of game time; the peer simulates {peer_rate:.0f} frames a game second.")
     return 0
