@@ -71,9 +71,10 @@ TEST_P(RotorTest, TurnsBySpeedDegreesAboutItsOwnAxisEveryFrameWhateverTheFrameLe
 
 INSTANTIATE_TEST_SUITE_P(
     Fans, RotorTest,
-    ::testing::Values(Rotor{"MainRotor", [](GameObject& o) -> float& { return o.addComponent<Helefan>().speed; }, Vec3::up()},
-                      Rotor{"TailRotor", [](GameObject& o) -> float& { return o.addComponent<HeleSmallFan>().speed; },
-                            Vec3::forward()}),
+    ::testing::Values(
+        Rotor{"MainRotor", [](GameObject& o) -> float& { return o.addComponent<Helefan>().speed; }, Vec3::up()},
+        Rotor{"TailRotor", [](GameObject& o) -> float& { return o.addComponent<HeleSmallFan>().speed; },
+              Vec3::forward()}),
     [](const ::testing::TestParamInfo<Rotor>& p) { return std::string(p.param.name); });
 
 TEST(RotorDefaults, FiveDegreesAFrame) {
