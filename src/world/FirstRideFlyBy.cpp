@@ -10,7 +10,8 @@ namespace tw {
 
 bool FirstRideFlyBy::begin() {
     if (!setPiece || !logic || seenKey.empty()) {
-        engine().log().error("FirstRideFlyBy: " + gameObject().path() + " needs seenKey, setPiece and logic; no fly-by");
+        engine().log().error("FirstRideFlyBy: " + gameObject().path() +
+                             " needs seenKey, setPiece and logic; no fly-by");
         return false;
     }
     SettingsStore& store = engine().store();

@@ -14,7 +14,8 @@ namespace {
 /// Catmull-Rom through b and c, with a and d shaping the ends.
 Vec3 catmullRom(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float u) {
     float u2 = u * u, u3 = u2 * u;
-    return 0.5f * ((2.0f * b) + (c - a) * u + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 + (3.0f * b - a - 3.0f * c + d) * u3);
+    return 0.5f * ((2.0f * b) + (c - a) * u + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 +
+                   (3.0f * b - a - 3.0f * c + d) * u3);
 }
 
 /// Turn rate (degrees per second) that banks the object fully.

@@ -23,7 +23,12 @@ void limitFields(TypeRegistry& registry) {
         .range("bank", 0, 90)
         .range("pitch", -90, 90)
         .atLeast("distance", 0);
-    registry.limits<UiFade>().range("from", 0, 1).range("to", 0, 1).atLeast("seconds", 0).atLeast("delay", 0).atLeast("elapsed", 0);
+    registry.limits<UiFade>()
+        .range("from", 0, 1)
+        .range("to", 0, 1)
+        .atLeast("seconds", 0)
+        .atLeast("delay", 0)
+        .atLeast("elapsed", 0);
 }
 
 }  // namespace
