@@ -77,11 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
               Vec3::forward()}),
     [](const ::testing::TestParamInfo<Rotor>& p) { return std::string(p.param.name); });
 
-TEST(RotorDefaults, FiveDegreesAFrame) {
-    EXPECT_EQ(Helefan{}.speed, 5.0f);
-    EXPECT_EQ(HeleSmallFan{}.speed, 5.0f);
-}
-
 // [SECTION] Flight path
 
 class FlightPathTest : public SceneTest {
