@@ -28,6 +28,7 @@ import sys
 from pathlib import Path
 
 import flyby
+import world
 
 ROOT = Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "scenes" / "Gameplay.json"
@@ -41,6 +42,7 @@ SURFACES = {"street": "TrackGround1", "dirt": "TrackGround2", "snow": "TrackGrou
 THICKNESS = 1.0          # road slabs are this deep, so seams never open a hole
 MAX_SLAB = 30.0          # metres; longer straights are laid in several slabs
 CURVE_STEP = 7.5         # degrees of turn per slab in a curve
+BANK_PARTS = 4           # slabs per curve step where a banked curve eases in or out
 ROUTE_STEP = 3.0         # metres between autopilot route points
 SPAWN_LIFT = 0.9         # the bike's origin sits this high above the road
 TOP_SPEED = 135.0        # the autopilot never asks for more (bike speed units)
@@ -145,6 +147,10 @@ class Track:
         self.low, self.high = list(self.pos), list(self.pos)
         self.samples = []  # (position, heading) along the centre line of the current piece
         self.count = 0
+        # The visible road: unbroken runs of centre-line points (a jump's gap starts a new one).
+        self.runs = []
+        self.edge = world.PLAIN
+        self.jumps = []  # (take-off, landing, heading) of every jump
 
     def name(self, base):
         self.count += 1
@@ -154,8 +160,9 @@ class Track:
         self.low = [min(a, b) for a, b in zip(self.low, p)]
         self.high = [max(a, b) for a, b in zip(self.high, p)]
 
-    def slab(self, start, end, roll=0.0, width=None, material=None):
-        """A road slab whose top face runs from `start` to `end` along its centre line."""
+    def slab(self, start, end, roll=0.0, width=None):
+        """A road slab whose top face runs from `start` to `end` along its centre line: the road's
+        collider. What the rider sees is the strip laid over the same points (see `lay`)."""
         width = width or self.width
         d = [e - s for s, e in zip(start, end)]
         horiz = math.hypot(d[0], d[2])
@@ -166,7 +173,7 @@ class Track:
         up = apply(m, [0, 1, 0])
         centre = add(scale(add(start, end), 0.5), scale(up, -THICKNESS / 2))
         self.slabs.append(obj(self.name("Road"), centre, [pitch, yaw, roll], [width, THICKNESS, length + 0.4],
-                              tag=self.surface, components=[mesh(material or SURFACES[self.surface]), box()]))
+                              tag=self.surface, components=[box()]))
         self.note(start)
         self.note(end)
         ground = self.level.get("start", [0.0, 0.0, 0.0])[1]
@@ -175,6 +182,17 @@ class Track:
             under = [(start[0] + end[0]) / 2, ground + 0.4, (start[2] + end[2]) / 2]
             self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, 0.8, length + 1.0],
                                    tag="LevelFail", components=[box(trigger=True)]))
+
+    def lay(self, start, end, roll0, roll1):
+        """The visible road from `start` to `end`, banked `roll0` to `roll1` degrees: it carries on the
+        current run when it starts where that one ends, else it starts a new run."""
+        run = self.runs[-1] if self.runs else None
+        if run is None or math.dist(run["points"][-1], start) > 0.05:
+            run = {"points": [r3(start)], "rolls": [round(roll0, 3)], "edges": []}
+            self.runs.append(run)
+        run["points"].append(r3(end))
+        run["rolls"].append(round(roll1, 3))
+        run["edges"].append(self.edge)
 
     def lane_point(self, p, yaw, lane):
         return add(p, scale(right_dir(yaw), lane))
@@ -195,6 +213,7 @@ class Track:
             a = [s + (e - s) * k / parts for s, e in zip(start, end)]
             b = [s + (e - s) * (k + 1) / parts for s, e in zip(start, end)]
             self.slab(a, b, roll)
+            self.lay(a, b, roll, roll)
         steps = max(1, int(length / ROUTE_STEP))
         for k in range(1, steps + 1):
             t = k / steps
@@ -208,21 +227,35 @@ class Track:
         delta = angle / steps
         chord = 2 * radius * math.sin(math.radians(abs(delta)) / 2)
         side = -1.0 if angle > 0 else 1.0
-        for k in range(steps):
+
+        def bank(s):
             # The banking eases in and out over two slabs, so no kerb rises at either end.
-            roll = side * tilt * min(1.0, (k + 0.5) / 2.0, (steps - k - 0.5) / 2.0)
+            return side * tilt * min(1.0, s / 2.0, (steps - s) / 2.0)
+
+        previous = self.edge
+        self.edge = world.KERBS
+        for k in range(steps):
             mid_yaw = self.yaw + delta / 2
             start = list(self.pos)
             end = add(start, scale(heading_dir(mid_yaw), chord))
-            # Wider than the road so the outer corners of neighbouring slabs overlap.
-            overlap = self.width * math.tan(math.radians(abs(delta)) / 2)
-            ext = scale(heading_dir(mid_yaw), overlap / 2)
-            self.slab([a - b for a, b in zip(start, ext)], add(end, ext), roll)
+            # Where the bank changes, shorter slabs follow it closely enough that the strip laid
+            # over them (which twists smoothly from point to point) never parts from their tops.
+            easing = tilt and (k < 2 or k >= steps - 2)
+            parts = BANK_PARTS if easing else 1
+            for j in range(parts):
+                a = [s0 + (e0 - s0) * j / parts for s0, e0 in zip(start, end)]
+                b = [s0 + (e0 - s0) * (j + 1) / parts for s0, e0 in zip(start, end)]
+                # Wider than the road so the outer corners of neighbouring slabs overlap.
+                overlap = self.width * math.tan(math.radians(abs(delta)) / 2) if j in (0, parts - 1) else 0.0
+                ext = scale(heading_dir(mid_yaw), overlap / 2)
+                self.slab([p - q for p, q in zip(a, ext)], add(b, ext), bank(k + (j + 0.5) / parts))
+                self.lay(a, b, bank(k + j / parts), bank(k + (j + 1) / parts))
             t = (k + 1) / steps
             self.yaw += delta
             self.pos = end
             self.samples.append((end, self.yaw))
             self.add_route(self.lane_point(end, self.yaw, lane0 + (lane1 - lane0) * t), speed)
+        self.edge = previous
 
     def piece(self, p):
         lane0 = p.get("lane", 0.0)
@@ -252,6 +285,7 @@ class Track:
         """A kicker ramp, a gap over a fail pit, and a landing deck `drop` metres lower."""
         kicker, rise, gap = p.get("kicker", 8.0), p.get("rise", 1.5), p["jump"]
         drop, speed = p.get("drop", 1.0), p.get("speed", 100.0)
+        self.edge = world.BOARDS
         self.run_straight(kicker, rise, speed, lane, lane)
         take_off = list(self.pos)
         landing = add(add(take_off, scale(heading_dir(self.yaw), gap)), [0, -drop, 0])
@@ -263,8 +297,10 @@ class Track:
         self.things.append(obj(self.name("JumpPit"), pit_centre, [0, self.yaw, 0], [self.width + 8, 2, gap + 2],
                                tag="LevelFail", components=[box(trigger=True)]))
         self.pos = landing
+        self.jumps.append((take_off, landing, self.yaw))
         # The landing deck eases back down to the road height before the kicker.
         self.run_straight(p.get("landing", 25.0), 0.0, speed, lane, lane)
+        self.edge = world.PLAIN
         if p.get("down", True) and rise - drop > 0.05:
             self.run_straight(max(8.0, (rise - drop) * 6), -(rise - drop), speed, lane, lane)
 
@@ -320,9 +356,21 @@ class Track:
         n = len(self.checkpoints) + 1
         self.checkpoints.append(self.gate(f"CheckPoint{n}", "CheckPoint", 0.5, n == 1))
 
-    def build(self):
+    def start_height(self):
+        return self.level.get("start", [0.0, 0.0, 0.0])[1]
+
+    def ground_height(self):
+        """Where the open ground lies on a level with ground: just under the lowest road."""
+        return self.low[1] - 0.03
+
+    def material(self):
+        return SURFACES[self.surface]
+
+    def build(self, themes=None, dress=None):
         # A pad behind the spawn point: the rear wheel stands behind the bike's origin.
-        self.slab(add(self.pos, scale(heading_dir(self.yaw), -12.0)), list(self.pos))
+        pad = add(self.pos, scale(heading_dir(self.yaw), -12.0))
+        self.slab(pad, list(self.pos))
+        self.lay(pad, list(self.pos), 0.0, 0.0)
         for p in self.level["pieces"]:
             self.piece(p)
         track_name = f"Track{self.number}"
@@ -333,26 +381,25 @@ class Track:
         end["children"] = [finish_banner(self.width)] + end["children"]
         # Room to stop after the line: a finished ride must not roll off into a fail zone.
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
-        children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
-                    obj("Things", children=self.things), self.floor(),
-                    obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}])]
+        theme = world.theme_of(self.level, self.number, themes, dress)
+        children = [obj("Road", children=self.slabs), world.road_strips(self, theme), obj("Circle", tag="circle", children=self.checkpoints),
+                    end, obj("Things", children=self.things), self.floor(),
+                    obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}]),
+                    world.build(self, theme)]
         return obj(track_name, active=False, children=children)
 
     def floor(self):
+        """What catches a fall: on a level with ground, a fail zone far below it (the ground itself is the
+        world's terrain); over an abyss, one a little under the whole level."""
         margin = 60.0
         cx, cz = (self.low[0] + self.high[0]) / 2, (self.low[2] + self.high[2]) / 2
         sx, sz = self.high[0] - self.low[0] + 2 * margin, self.high[2] - self.low[2] + 2 * margin
         if self.level.get("floor", "abyss") == "ground":
-            ground = obj("Ground", [cx, self.low[1] - 0.03, cz], None, [sx / 10, 1, sz / 10], tag=self.level.get("groundTag", "dirt"),
-                         components=[mesh(self.level.get("groundMaterial", "TrackGround2"), "plane", shadows=False),
-                                     box(center=[0, -0.5, 0], size=[10, 1, 10])])
             catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [sx * 3, 2, sz * 3], tag="LevelFail",
                         components=[box(trigger=True)])
-            return obj("Floor", children=[ground, catch])
-        water = obj("Water", [cx, self.low[1] - 12, cz], None, [sx / 10, 1, sz / 10],
-                    components=[mesh(self.level.get("waterMaterial", "TestRenderGlass"), "plane", shadows=False)])
+            return obj("Floor", children=[catch])
         catch = obj("FallZone", [cx, self.low[1] - 9, cz], None, [sx, 2, sz], tag="LevelFail", components=[box(trigger=True)])
-        return obj("Floor", children=[water, catch])
+        return obj("Floor", children=[catch])
 
     def spawn_group(self):
         start = add(list(self.level.get("start", [0.0, 0.0, 0.0])), [0, SPAWN_LIFT, 0])
@@ -460,7 +507,8 @@ def generate():
     if len(bikes) != 8:
         raise SystemExit(f"{len(bikes)} bikes in {BIKES}; the showroom has 8")
     tracks = [Track(level, k + 1) for k, level in enumerate(levels)]
-    roots = [t.build() for t in tracks]
+    themes = world.load_themes()
+    roots = [t.build(themes) for t in tracks]
     check_props(tracks)
     check_scores(tracks)
     spawn_groups = [t.spawn_group() for t in tracks]

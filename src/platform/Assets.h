@@ -22,9 +22,13 @@ struct Texture {
     std::string name;
     Color color;
     Color secondColor{0, 0, 0, 1};
-    /// "solid", "stripes", "checker", "noise", "gradient" or "dots".
+    /// "solid", "stripes", "checker", "noise", "gradient" or "dots"; for the road's surface,
+    /// running along the texture's height and across its width, "asphalt", "dirt" and "ice";
+    /// "grain", a faint texture for vertex-coloured ground to multiply.
     std::string pattern = "solid";
     int size = 64;
+    /// Paint and marks on the road patterns: lines, pebbles, cracks.
+    Color marksColor{0.95f, 0.95f, 0.92f, 1};
 };
 
 struct Material {

@@ -5,7 +5,8 @@
 namespace tw {
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& b) {
-    b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows);
+    b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows)
+        .field("drawDistance", &MeshRenderer::drawDistance);
 }
 
 }  // namespace tw

@@ -12,6 +12,9 @@ public:
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     bool castShadows = true;
+    /// Not drawn when all of it lies farther than this from the camera, metres; 0 for no limit
+    /// (small scenery far away costs triangles nobody can make out).
+    float drawDistance = 0.0f;
 
     static void describe(TypeBuilder<MeshRenderer>& b);
 };

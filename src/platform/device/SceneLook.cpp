@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Camera.h"
+#include "platform/Environment.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 
@@ -26,9 +27,25 @@ void readNumber(const nlohmann::json& j, const char* key, float& out) {
 
 Color lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, 1}; }
 
+SceneLook lookOf(const Environment& world, const Light* sun) {
+    SceneLook look;
+    look.sky = world.sky;
+    look.horizon = world.horizon;
+    look.ground = world.ground;
+    look.fog = world.fog;
+    look.fogDensity = std::max(0.0f, world.fogDensity);
+    look.ambient = std::clamp(world.ambient, 0.0f, 1.0f);
+    if (length(world.sunDirection) > 1e-4f) look.sunDirection = normalized(world.sunDirection);
+    look.sunColor = world.sunColor;
+    look.sunIntensity = std::max(0.0f, world.sunIntensity);
+    look.sun = sun;
+    return look;
+}
+
 }  // namespace
 
-SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun) {
+SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun, const Environment* world) {
+    if (world) return lookOf(*world, sun);
     SceneLook look;
     const nlohmann::json& env = environment.is_object() ? environment : nlohmann::json::object();
     if (!readColor(env, "sky", look.sky) && camera) look.sky = {camera->clearColor.r, camera->clearColor.g, camera->clearColor.b, 1};

@@ -11,6 +11,10 @@
 //   "sun":        {"direction": [x, y, z], "color": [r, g, b], "intensity": number}
 //                 the way sunlight travels (default slanting down and forward); a directional
 //                 Light in the scene overrides all three with its own forward, colour and intensity.
+//
+// An active Environment component (one per level in the gameplay scene) overrides all of
+// these, the sun light's direction, colour and intensity too; the light still says whether
+// the sun casts shadows.
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +24,7 @@
 namespace tw {
 
 class Camera;
+class Environment;
 class Light;
 
 struct SceneLook {
@@ -38,6 +43,8 @@ struct SceneLook {
 };
 
 /// Reads `environment`, falling back on `camera`'s clear colour for the sky; malformed values keep their defaults.
-SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun);
+/// `world`, when given, decides every colour and the sun instead.
+SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun,
+                        const Environment* world = nullptr);
 
 }  // namespace tw

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Environment.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
@@ -107,6 +109,15 @@ float maxScale(const Mat4& m) {
 /// Metres over which shadows fade out before the shadow distance.
 constexpr float kShadowFade = 6.0f;
 
+/// Fog density times distance beyond which a pixel keeps less than 1 % of its own colour
+/// (exp(-x * x) = 0.01): what lies wholly beyond it draws as plain fog, and the sky shows the same.
+constexpr float kFoggedOut = 2.146f;
+
+/// How far from the camera anything can still be seen through the fog; none without fog.
+float visibleDistance(const SceneLook& look) {
+    return look.fogDensity > 0 ? kFoggedOut / look.fogDensity : std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -175,11 +186,14 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
     transparent_.clear();
     lights_.clear();
     sun_ = nullptr;
+    world_ = nullptr;
     for (GameObject* object : scene.objects()) {
         if (!object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
             if (!component->enabled()) continue;
-            if (auto* light = dynamic_cast<const Light*>(component.get())) {
+            if (auto* world = dynamic_cast<const Environment*>(component.get())) {
+                if (!world_) world_ = world;
+            } else if (auto* light = dynamic_cast<const Light*>(component.get())) {
                 if (light->kind == "directional") {
                     if (!sun_) sun_ = light;
                 } else {
@@ -230,7 +244,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
 
     Frame f;
     f.cameraPos = cameraPos;
-    f.look = readSceneLook(scene.environment, camera, sun_);
+    f.look = readSceneLook(scene.environment, camera, sun_, world_);
     f.profile = RenderProfile::forQuality(settings.quality);
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     float nearClip = std::max(0.01f, camera->nearClip);
@@ -355,7 +369,11 @@ void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat came
 
 void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f) {
     GLuint current = 0;
+    const float visible = visibleDistance(f.look);
     for (const DrawItem& item : items) {
+        const float nearest = length(item.center - f.cameraPos) - item.radius;
+        const float limit = item.renderer->drawDistance;
+        if (nearest > visible || (limit > 0 && nearest > limit)) continue;
         if (!inFrustum(f.viewProj, item.center, item.radius)) continue;
         const Material& m = item.renderer->material ? *item.renderer->material : fallback_;
         int lights = 0, taps = 0;

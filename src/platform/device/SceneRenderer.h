@@ -3,7 +3,8 @@
 // lights, fog, opaque meshes, the sky behind them, then transparent meshes and
 // particles. Each mesh is drawn with the cheapest lit shader variant that
 // shows it (see LitShaders); the quality level and render scale come from the
-// engine's RenderSettings every frame. It only reads component state; nothing
+// engine's RenderSettings every frame. Meshes wholly lost in the fog are not
+// drawn at all. It only reads component state; nothing
 // in the scene is changed.
 
 #include <epoxy/gl.h>
@@ -28,6 +29,7 @@ namespace tw {
 
 class Camera;
 class Engine;
+class Environment;
 class Light;
 class MeshRenderer;
 class Scene;
@@ -124,6 +126,8 @@ private:
     std::vector<int> itemLights_;
     std::vector<float> lightUniforms_;
     const Light* sun_ = nullptr;
+    /// The world look of the frame: the first active Environment, if any.
+    const Environment* world_ = nullptr;
     /// Drawn for renderers without a material: plain light grey.
     Material fallback_;
     Stats stats_;
