@@ -8,8 +8,10 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Reflect.h"
+#include "platform/Scene.h"
 #include "platform/TextLabel.h"
 #include "progress/Progress.h"
+#include "world/GetPoints.h"
 
 namespace tw {
 
@@ -54,6 +56,7 @@ void HudCameraScript::start() {
     collectSpawnGroups();
     placeAtSpawnPoint(level);
     mytime = levels[static_cast<size_t>(level)].levelTime;
+    ride_.begin(records::rideOf(scene().name()), levelpref, levels[static_cast<size_t>(level)].medals);
     resumeAtCheckPoint();
     applyRiderLook();
 }
@@ -139,7 +142,16 @@ void HudCameraScript::setRiderTextures(Texture* first, Texture* second) {
 void HudCameraScript::update() {
     if (target) transform().setPosition(target->position());
     TimeCalcultion();
+    recordRide();
     pauseKeys();
+}
+
+void HudCameraScript::recordRide() {
+    if (!target) return;
+    const Time& t = engine().time();
+    const GetPoints* points = GetPoints::instance;
+    ride_.advance(t.timeScale > 0.0f ? t.deltaTime : 0.0f, target->position(), points ? points->score : 0,
+                  points ? points->smashed : 0);
 }
 
 int HudCameraScript::requiredScore() const {
@@ -168,6 +180,7 @@ void HudCameraScript::ObjectiveOk() {
     setActive(HandBtn, true);
     setAnimatorEnabled(CameraAnim, true);
     engine().time().timeScale = 1.0f;
+    ride_.clockStarted();
 }
 
 void HudCameraScript::ActiveCam() {
@@ -177,6 +190,7 @@ void HudCameraScript::ActiveCam() {
     setActive(HandBtn, false);
     setAnimatorEnabled(CameraAnim, false);
     if (PlayerCam) PlayerCam->setEnabled(true);
+    ride_.controlsShown();
 }
 
 void HudCameraScript::ResetCar() {
@@ -214,30 +228,33 @@ void HudCameraScript::TimeCalcultion() {
 void HudCameraScript::TimeOver() {
     if (gameOver) return;
     gameOver = true;
-    writeTimeUpOutcome(engine().store());
+    ride_.stop();
+    writeTimeUpOutcome(engine().store(), &ride_);
     engine().scenes().loadAsync(scenes::GameOver);
 }
 
 void HudCameraScript::LevelComplete() {
     finishing_ = true;
+    ride_.stop();
     setActive(controlls, false);
     startRoutine(finish());
 }
 
 Routine HudCameraScript::finish() {
     co_await WaitSeconds{2.0f};
-    writeCompleteOutcome(engine().store(), mytime);
+    writeCompleteOutcome(engine().store(), mytime, &ride_);
     engine().scenes().loadAsync(scenes::GameOver);
 }
 
 void HudCameraScript::LevelFail() {
+    ride_.stop();
     setActive(controlls, false);
     startRoutine(ActiveFail());
 }
 
 Routine HudCameraScript::ActiveFail() {
     co_await WaitSeconds{0.5f};
-    writeCrashOutcome(engine().store());
+    writeCrashOutcome(engine().store(), &ride_);
     engine().scenes().loadAsync(scenes::GameOver);
 }
 

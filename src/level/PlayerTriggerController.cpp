@@ -20,7 +20,8 @@ void PlayerTriggerController::onTriggerEnter(Collider& other) {
         if (HudCameraScript::instance) HudCameraScript::instance->LevelComplete();
     }
     if (zone.tag == tags::GameOver) {
-        writeCrashOutcome(engine().store());
+        HudCameraScript* ride = HudCameraScript::instance;
+        writeCrashOutcome(engine().store(), ride ? &ride->rideRecord() : nullptr);
         engine().scenes().load(scenes::GameOver);
     }
 }

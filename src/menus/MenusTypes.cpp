@@ -1,11 +1,13 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/BikeStatsCard.h"
+#include "menus/LevelMedals.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuNotice.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
+#include "menus/StatsPanel.h"
 #include "menus/VehicleSelection.h"
 #include "menus/splash.h"
 #include "platform/Reflect.h"
@@ -46,6 +48,8 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
     registry.add<MenuNotice>("MenuNotice");
+    registry.add<LevelMedals>("LevelMedals");
+    registry.add<StatsPanel>("StatsPanel");
     limitFields(registry);
 }
 

@@ -428,8 +428,28 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
 void SettingsStore::write(std::string_view key, sqlite3_stmt* stmt) {
     // Autocommit: when this step is done the value is committed to the WAL.
     if (sqlite3_step(stmt) != SQLITE_DONE) {
+        if (batchDepth_ > 0) batchFailed_ = true;
         logError_("Cannot save setting '" + std::string(key) + "': " + errorText(db_.get()));
     }
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) { store_.beginBatch(); }
+
+SettingsStore::Batch::~Batch() { store_.endBatch(); }
+
+void SettingsStore::beginBatch() {
+    if (batchDepth_++ > 0) return;
+    batchFailed_ = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+    if (batchFailed_) logError_("Cannot start saving settings together: " + errorText(db_.get()));
+}
+
+void SettingsStore::endBatch() {
+    assert(batchDepth_ > 0);
+    if (--batchDepth_ > 0) return;
+    if (sqlite3_get_autocommit(db_.get()) != 0) return;
+    if (!batchFailed_ && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    logError_("Cannot save settings together: " + errorText(db_.get()) + "; none of them was saved");
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::dump() const {

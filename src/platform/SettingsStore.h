@@ -42,6 +42,20 @@ public:
     /// Every key sorted by key, with its value as read: ints as decimals, strings quoted and escaped.
     std::vector<std::pair<std::string, std::string>> dump() const;
 
+    /// Groups the sets made while it lives into one commit: the file takes all of them or none, so a
+    /// kill or a failed write part-way leaves it as it was before the first. Batches may nest; the
+    /// outermost one commits.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
+
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
     /// Finalises the statements and closes the database.
@@ -62,6 +76,8 @@ private:
                                                   const LogFn& logError);
     bool prepareStatements();
     void write(std::string_view key, sqlite3_stmt* stmt);
+    void beginBatch();
+    void endBatch();
 
     // Declared first so it is closed after the statements are finalised.
     DbPtr db_;
@@ -70,6 +86,8 @@ private:
     StmtPtr selectAll_;
     StmtPtr upsertInt_;
     StmtPtr upsertString_;
+    int batchDepth_ = 0;
+    bool batchFailed_ = false;
 };
 
 }  // namespace tw
