@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/SettingsStore.h"
@@ -23,7 +24,7 @@ void RideRecord::clockStarted() { running_ = !stopped_; }
 void RideRecord::controlsShown() {
     if (controlsSeen_) return;
     controlsSeen_ = true;
-    seconds_ = 0.0f;
+    seconds_ = 0.0;
 }
 
 void RideRecord::stop() {
@@ -59,7 +60,7 @@ RideResult RideRecord::write(SettingsStore& store, std::string_view gameOver, in
     }
     const bool finished = gameOver == outcomes::LevelComplete;
     const bool crashed = gameOver == outcomes::Crash;
-    const int rideMs = static_cast<int>(std::lround(static_cast<double>(seconds_) * 1000.0));
+    const int rideMs = static_cast<int>(std::lround(std::min(seconds_ * 1000.0, double{std::numeric_limits<int>::max()})));
 
     RideResult result;
     result.time = finished ? rideMs : 0;

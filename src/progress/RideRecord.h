@@ -52,9 +52,9 @@ public:
     void advance(float seconds, Vec3 bike, int points, int propsSmashed);
 
     /// Game seconds ridden so far.
-    float seconds() const { return seconds_; }
+    double seconds() const { return seconds_; }
     /// Metres ridden so far.
-    float distance() const { return distance_; }
+    double distance() const { return distance_; }
 
     /// Writes the records as this ride ending with `gameOver` and `earning` leaves them. A ride whose
     /// outcome is written again (a crash during the finish wait) replaces what it wrote before, so
@@ -69,8 +69,9 @@ private:
     bool running_ = false;
     bool stopped_ = false;
     bool controlsSeen_ = false;
-    float seconds_ = 0.0f;
-    float distance_ = 0.0f;
+    // Summed in double: a float drifts by milliseconds over thousands of frames.
+    double seconds_ = 0.0;
+    double distance_ = 0.0;
     bool hasPosition_ = false;
     Vec3 lastPosition_;
     int points_ = 0;

@@ -23,7 +23,7 @@ std::string rideScript(int level, int bike) {
            "\nload Gameplay\nframes 1\nget " + record + ".levelTime\nget " + record + ".levelscore\nget " + record +
            ".checkPoints\ncall HudCameraScript.ObjectiveOk\ncall HudCameraScript.ActiveCam\nbot on\n"
            // Longer than any level's clock with every checkpoint bonus: the ride has ended by then.
-           "wait 200\nscene\nstore get GameOver\nstore get Earning\nstore get Time\n";
+           "wait 200\nscene\nstore get GameOver\nstore get Earning\nstore get Time\nstore get Records.Last.Medal\n";
 }
 
 int countOf(const std::string& text, const std::string& what) {
@@ -63,6 +63,11 @@ TEST_P(EveryLevel, TheAutopilotFinishesItInTime) {
     ASSERT_FALSE(left.empty()) << run.output;
     const float available = levelTime + kCheckpointBonus * static_cast<float>(checkpoints);
     EXPECT_GE(std::stof(left), 0.1f * available) << run.output;
+
+    // The medal times are set from these rides: every bike on the autopilot's line wins bronze at
+    // least, and gold asks for more than the autopilot rides. Re-run tools/calibrate_medals.py when not.
+    const std::string medal = run.value("Records.Last.Medal");
+    EXPECT_TRUE(medal == "1" || medal == "2") << "medal " << medal << "\n" << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevels + 1),
