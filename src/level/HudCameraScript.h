@@ -16,6 +16,7 @@
 namespace tw {
 
 class Camera;
+class FirstRideFlyBy;
 class TextLabel;
 
 class HudCameraScript : public Component {
@@ -163,9 +164,15 @@ private:
     /// Hands this frame's game time, the bike's place and the score to the ride's record.
     void recordRide();
 
+    /// The level's opening fly-by when it plays on this ride (the player's first), else null.
+    FirstRideFlyBy* openingFlyBy();
+
     /// LevelComplete has run: the clock running out no longer ends the ride as time up.
     bool finishing_ = false;
     RideRecord ride_;
+    /// The fly-by holding the ride: the clock stands still and the intro flight stays grounded
+    /// until it hands over through ActiveCam.
+    FirstRideFlyBy* flyBy_ = nullptr;
 };
 
 }  // namespace tw

@@ -113,8 +113,10 @@ TEST_F(Records, AKilledGameLeavesTheOutcomeAndTheRecordsAgreeing) {
     const std::string check =
         "store get GameOver\nstore get Earning\nstore get Records.Gameplay.2.Rides\nstore get Records.Gameplay.2.Finishes\n"
         "store get Records.Last.Time\nstore get Records.MoneyEarned\n";
-    // Killed in the finish wait, before the outcome is written: neither is there.
-    killAfter(ride + "echo waiting\nwait 10000\n", "waiting", store, dir.path() / "before.txt");
+    // Killed in the finish wait, before the outcome is written (paused there, so the headless game
+    // cannot race ahead to the write): neither is there.
+    killAfter(ride + "call HudCameraScript.PauseButton\necho waiting\nwait 10000\n", "waiting", store,
+              dir.path() / "before.txt");
     auto before = runScript(check, store);
     EXPECT_TRUE(before.hasLine("GameOver = (unset)")) << before.output;
     EXPECT_TRUE(before.hasLine("Records.Gameplay.2.Rides = (unset)")) << before.output;

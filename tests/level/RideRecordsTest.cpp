@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(RideRecordsTest, TheRideIsTimedFromTheControlsToTheEndZone) {
-    startLevel(1);
+    startLevel(2);
     click("Canvas/Objective/OK");
     runSeconds(*engine, 3.0f);  // the intro flight costs clock time, not ride time
     hud->ActiveCam();
@@ -36,8 +36,8 @@ TEST_F(RideRecordsTest, TheRideIsTimedFromTheControlsToTheEndZone) {
     runSeconds(*engine, 2.5f);  // the finish wait and the results scene
     ASSERT_EQ(sceneName(), "Game Over");
     EXPECT_EQ(storeInt("Records.Last.Time"), 12500);
-    EXPECT_EQ(storeInt("Records.Gameplay.1.BestTime"), 12500);
-    EXPECT_EQ(storeInt("Records.Gameplay.1.Finishes"), 1);
+    EXPECT_EQ(storeInt("Records.Gameplay.2.BestTime"), 12500);
+    EXPECT_EQ(storeInt("Records.Gameplay.2.Finishes"), 1);
     EXPECT_EQ(storeInt("Records.TimeRidden"), 12500);
     EXPECT_EQ(storeInt("Records.MoneyEarned"), 300);
     // The outcome record is the one it has always been: the clock ran through the intro and the finish
