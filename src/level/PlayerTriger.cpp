@@ -27,8 +27,8 @@ void PlayerTriger::onTriggerEnter(Collider& other) {
 }
 
 void PlayerTriger::crashInPlace() {
-    HudCameraScript* ride = HudCameraScript::instance;
-    writeCrashOutcome(engine().store(), ride ? &ride->rideRecord() : nullptr);
+    HudCameraScript* hud = HudCameraScript::instance;
+    writeCrashOutcome(engine().store(), hud ? &hud->rideRecord() : nullptr);
     FinalGameOver* results = FinalGameOver::instance;
     if (!results || !results->crash) {
         // Freezing a scene that has no results screen would leave the player on a still frame

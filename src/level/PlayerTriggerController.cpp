@@ -20,8 +20,8 @@ void PlayerTriggerController::onTriggerEnter(Collider& other) {
         if (HudCameraScript::instance) HudCameraScript::instance->LevelComplete();
     }
     if (zone.tag() == tags::GameOver) {
-        HudCameraScript* ride = HudCameraScript::instance;
-        writeCrashOutcome(engine().store(), ride ? &ride->rideRecord() : nullptr);
+        HudCameraScript* hud = HudCameraScript::instance;
+        writeCrashOutcome(engine().store(), hud ? &hud->rideRecord() : nullptr);
         engine().scenes().load(scenes::GameOver);
     }
 }
