@@ -89,7 +89,9 @@ LevelRecord readLevelRecord(const SettingsStore& store, std::string_view ride, i
 }
 
 void writeLevelRecord(SettingsStore& store, std::string_view ride, int level, const LevelRecord& record) {
-    const auto set = [&](std::string_view field, int value) { store.setInt(records::levelKey(ride, level, field), value); };
+    const auto set = [&](std::string_view field, int value) {
+        store.setInt(records::levelKey(ride, level, field), value);
+    };
     set(kBestTime, record.bestTime);
     set(kBestPoints, record.bestPoints);
     set(kRides, record.rides);

@@ -60,7 +60,8 @@ RideResult RideRecord::write(SettingsStore& store, std::string_view gameOver, in
     }
     const bool finished = gameOver == outcomes::LevelComplete;
     const bool crashed = gameOver == outcomes::Crash;
-    const int rideMs = static_cast<int>(std::lround(std::min(seconds_ * 1000.0, double{std::numeric_limits<int>::max()})));
+    constexpr double kLongestMs = std::numeric_limits<int>::max();
+    const int rideMs = static_cast<int>(std::lround(std::min(seconds_ * 1000.0, kLongestMs)));
 
     RideResult result;
     result.time = finished ? rideMs : 0;

@@ -4,11 +4,7 @@
 // and a game killed around the outcome leaves outcome and records agreeing.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/GameProcess.h"
@@ -58,12 +54,11 @@ TEST_F(Records, AFirstFinishSetsTheBestASlowerOneKeepsItAFasterOneReplacesIt) {
     EXPECT_TRUE(slower.hasLine("ResultsRecords.bestTxt = Canvas/BestRow/Value active=true text=\"0:50.00\""))
         << slower.output;
 
-    auto faster = runScript(finishAfter(45) +
-                                "load Mainmenu\nwait 1\ncall MainMenu.Play\nwait 2.5\ncall VehicleSelection.NextBtnFun\n"
-                                "wait 2.5\nget Canvas/LevelSelectionPanel/Page1/Level1/Best:TextLabel.text\n"
-                                "active Canvas/LevelSelectionPanel/Page1/Level1/Medal\n"
-                                "get LevelMedals.goldCount\n",
-                            store);
+    const std::string levelSelection =
+        "load Mainmenu\nwait 1\ncall MainMenu.Play\nwait 2.5\ncall VehicleSelection.NextBtnFun\nwait 2.5\n"
+        "get Canvas/LevelSelectionPanel/Page1/Level1/Best:TextLabel.text\n"
+        "active Canvas/LevelSelectionPanel/Page1/Level1/Medal\nget LevelMedals.goldCount\n";
+    auto faster = runScript(finishAfter(45) + levelSelection, store);
     ASSERT_EQ(faster.exitCode, 0) << faster.output;
     EXPECT_TRUE(faster.hasLine("Records.Gameplay.1.BestTime = 45000")) << faster.output;
     EXPECT_TRUE(faster.hasLine("Records.Gameplay.1.Rides = 3")) << faster.output;
@@ -79,51 +74,24 @@ TEST_F(Records, AFirstFinishSetsTheBestASlowerOneKeepsItAFasterOneReplacesIt) {
         << faster.output;
 }
 
-/// Runs `script` headless until it prints `mark`, then kills the game with SIGKILL.
-void killAfter(const std::string& script, const std::string& mark, const std::filesystem::path& store,
-               const std::filesystem::path& scriptFile) {
-    std::ofstream(scriptFile) << script;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        execl(TARNWICK_EXE, TARNWICK_EXE, "--headless", "--store", store.c_str(), "--script", scriptFile.c_str(),
-              nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string seen;
-    char c;
-    while (seen.find(mark + "\n") == std::string::npos && read(fds[0], &c, 1) == 1) seen += c;
-    ASSERT_NE(seen.find(mark + "\n"), std::string::npos) << seen;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
-}
-
 TEST_F(Records, AKilledGameLeavesTheOutcomeAndTheRecordsAgreeing) {
     const std::string ride =
         "store set Vehicle 1\nstore set Level 2\nload Gameplay\nframes 1\ncall HudCameraScript.ObjectiveOk\n"
         "call HudCameraScript.ActiveCam\nwait 20\ncall HudCameraScript.LevelComplete\n";
     const std::string check =
-        "store get GameOver\nstore get Earning\nstore get Records.Gameplay.2.Rides\nstore get Records.Gameplay.2.Finishes\n"
-        "store get Records.Last.Time\nstore get Records.MoneyEarned\n";
+        "store get GameOver\nstore get Earning\nstore get Records.Gameplay.2.Rides\n"
+        "store get Records.Gameplay.2.Finishes\nstore get Records.Last.Time\nstore get Records.MoneyEarned\n";
     // Killed in the finish wait, before the outcome is written (paused there, so the headless game
     // cannot race ahead to the write): neither is there.
-    killAfter(ride + "call HudCameraScript.PauseButton\necho waiting\nwait 10000\n", "waiting", store,
-              dir.path() / "before.txt");
+    const std::string pausedInTheWait = "call HudCameraScript.PauseButton\necho waiting\nwait 10000\n";
+    ASSERT_TRUE(killWhenPrinted(ride + pausedInTheWait, "waiting", store));
     auto before = runScript(check, store);
     EXPECT_TRUE(before.hasLine("GameOver = (unset)")) << before.output;
     EXPECT_TRUE(before.hasLine("Records.Gameplay.2.Rides = (unset)")) << before.output;
     EXPECT_TRUE(before.hasLine("Records.MoneyEarned = (unset)")) << before.output;
 
     // Killed once the results screen is up: both are there, and say the same ride.
-    killAfter(ride + "wait 2.5\nscene\nwait 10000\n", "scene = Game Over", store, dir.path() / "after.txt");
+    ASSERT_TRUE(killWhenPrinted(ride + "wait 2.5\nscene\nwait 10000\n", "scene = Game Over", store));
     auto after = runScript(check, store);
     EXPECT_TRUE(after.hasLine("GameOver = \"LevelComplete\"")) << after.output;
     EXPECT_TRUE(after.hasLine("Earning = 300")) << after.output;
