@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 #include "platform/Reflect.h"
 #include "platform/TextLabel.h"
+#include "platform/UIRect.h"
 #include "progress/Records.h"
 
 namespace tw {
@@ -13,6 +14,12 @@ namespace {
 
 void setActive(GameObject* object, bool active) {
     if (object) object->setActive(active);
+}
+
+void moveInto(GameObject* row, GameObject* place) {
+    UIRect* from = place ? place->getComponent<UIRect>() : nullptr;
+    UIRect* to = row ? row->getComponent<UIRect>() : nullptr;
+    if (from && to) to->anchor = from->anchor;
 }
 
 void setText(TextLabel* label, const std::string& text) {
@@ -39,6 +46,8 @@ void ResultsRecords::start() {
 
     // After a new best the old one is what the time is measured against; a first finish has none.
     setActive(bestRow, hasBest);
+    // Without a ride time the best moves up into its row, so no gap opens under the earnings.
+    if (!finished) moveInto(bestRow, rideTimeRow);
     if (hasBest) {
         setText(bestCaption, finished && last.newBest ? "Old best:" : "Best:");
         setText(bestTxt, formatRideTime(last.previousBest));

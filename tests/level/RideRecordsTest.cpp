@@ -12,6 +12,7 @@
 #include "level/ResultsRecords.h"
 #include "platform/Image.h"
 #include "platform/TextLabel.h"
+#include "platform/UIRect.h"
 #include "progress/Records.h"
 
 namespace tw::test {
@@ -124,6 +125,14 @@ TEST_P(ResultsLinesTest, ShowTheTimeAgainstTheBestAndTheMedal) {
     if (c.best) {
         EXPECT_EQ(object("Canvas/BestRow/Caption").getComponent<TextLabel>()->text, c.bestCaption);
         EXPECT_EQ(object("Canvas/BestRow/Value").getComponent<TextLabel>()->text, c.best);
+        // With no ride time above it, the best takes that row's place: no gap under the earnings.
+        const float rideRowY = object("Canvas/RideTimeRow").getComponent<UIRect>()->anchor.y;
+        const float bestRowY = object("Canvas/BestRow").getComponent<UIRect>()->anchor.y;
+        if (c.rideTime) {
+            EXPECT_LT(bestRowY, rideRowY);
+        } else {
+            EXPECT_EQ(bestRowY, rideRowY);
+        }
     }
     EXPECT_EQ(active("Canvas/MedalBadge"), c.medal != nullptr);
     if (c.medal) {
