@@ -83,14 +83,14 @@ def renumber_bike_lists(value, count):
     return value
 
 
-def snowfall(spec):
+def snowfall(emitter):
     fields = {"playOnAwake": True, "prewarm": True, "wrap": True, "gravity": 0.0,
               "lifetime": SNOWFALL_LIFETIME}
-    fields.update(spec["fields"])
+    fields.update(emitter["fields"])
     # Flakes only die of old age; this many a second keeps the box full.
     fields.setdefault("emissionRate", round(fields["maxParticles"] / SNOWFALL_LIFETIME + 0.5, 1))
     # Turned over, the emitter's up points down: the flakes leave it falling.
-    return {"name": spec["name"], "position": spec["position"], "rotation": [180, 0, 0],
+    return {"name": emitter["name"], "position": emitter["position"], "rotation": [180, 0, 0],
             "components": [{"type": "ParticleSystem", "fields": fields}]}
 
 
@@ -114,7 +114,7 @@ def apply(base, variant, bikes, bike_instance):
         rain = by_name["Rain"]
         rain.pop("children", None)
         rain.pop("components", None)
-    for spec in variant.get("snowfall", []):
-        parent = by_name[spec["parent"]]
-        parent.setdefault("children", []).append(snowfall(spec))
+    for emitter in variant.get("snowfall", []):
+        parent = by_name[emitter["parent"]]
+        parent.setdefault("children", []).append(snowfall(emitter))
     return scene
