@@ -20,6 +20,8 @@ void LevelMedals::refresh() {
     const SettingsStore& store = engine().store();
     // Level 1 is open even before level selection first writes "UnlockedLevel".
     const int unlocked = std::max(1, store.getInt(keys::UnlockedLevel));
+    const bool snowRide = store.getInt(keys::Selectedmode) == progress::kSnowMode;
+    const std::string ride = records::rideOf(snowRide ? scenes::GameSpacePlay1 : scenes::Gameplay);
     const size_t levels = std::max(medals.size(), bestTimes.size());
     std::array<int, 4> count{};
     for (size_t i = 0; i < levels; ++i) {
@@ -42,8 +44,7 @@ void LevelMedals::refresh() {
 }
 
 void LevelMedals::describe(TypeBuilder<LevelMedals>& b) {
-    b.field("ride", &LevelMedals::ride)
-        .field("medals", &LevelMedals::medals)
+    b.field("medals", &LevelMedals::medals)
         .field("bestTimes", &LevelMedals::bestTimes)
         .field("goldCount", &LevelMedals::goldCount)
         .field("silverCount", &LevelMedals::silverCount)

@@ -1,9 +1,9 @@
 #pragma once
 // Level selection's records: on each open level's button the medal won and
-// the best finishing time, and the panel's count of medals of each kind.
-// Read afresh whenever the panel opens.
+// the best finishing time, and the panel's count of medals of each kind, for
+// the ride the buttons will start ("Selectedmode": the normal or the snow
+// ride). Read afresh whenever the panel opens.
 
-#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -16,8 +16,6 @@ class TextLabel;
 
 class LevelMedals : public Component {
 public:
-    /// The record set shown: "Gameplay" for the normal ride, "Snow" for the snow ride.
-    std::string ride = "Gameplay";
     /// Entry i is level i + 1's medal, hidden while it has none.
     std::vector<Image*> medals;
     /// Entry i is level i + 1's best finishing time, empty while it has none.
