@@ -60,6 +60,21 @@ TEST_F(RecordsScreensTest, LevelButtonsShowTheirMedalAndBestTimeAndThePanelCount
     EXPECT_EQ(text(std::string(kLevels) + "/MedalTotals/BronzeCount"), "1");
 }
 
+TEST_F(RecordsScreensTest, ChosenForTheSnowRideLevelSelectionShowsTheSnowRecords) {
+    record(1, {63210, 0, 1, 1, 0, Medal::Gold});
+    record(1, {71000, 0, 1, 1, 0, Medal::Bronze}, "Snow");
+    // The snow ride button, then Next in the snow showroom.
+    click("Canvas/MainMenuPanel/SnowPlay");
+    runSeconds(*engine, 2.1f);
+    click("Canvas/SnowSelectionPanel/NextButton");
+    runSeconds(*engine, 1.1f);
+    ASSERT_TRUE(active(kLevels));
+    EXPECT_EQ(text(button(1) + "/Best"), "1:11.00");
+    EXPECT_EQ(disc(button(1) + "/Medal").color, medalColor(Medal::Bronze));
+    EXPECT_EQ(text(std::string(kLevels) + "/MedalTotals/GoldCount"), "0");
+    EXPECT_EQ(text(std::string(kLevels) + "/MedalTotals/BronzeCount"), "1");
+}
+
 TEST_F(RecordsScreensTest, ANewRecordShowsTheNextTimeThePanelOpens) {
     openLevels();
     EXPECT_EQ(text(button(1) + "/Best"), "");
