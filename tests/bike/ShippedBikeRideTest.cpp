@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -267,6 +268,28 @@ TEST_P(HeadingHeld, ThrottleOnlyKeepsTheBikeOnItsLine) {
 // Down the road and on across the open ground; and across the ground at an angle that is no axis.
 INSTANTIATE_TEST_SUITE_P(Headings, HeadingHeld, ::testing::Values(0.0f, 37.0f),
                          [](const auto& test) { return "Yaw" + std::to_string(static_cast<int>(test.param)); });
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(ShippedBikeRide, ABikeRidingOffTheEdgeOfTheWorldIsCaughtByAFailZone) {
+    // Level 1's ground ends some way east of the road; beyond it there is nothing to ride on.
+    bike->myRigidbody->moveRotation(fromEuler(0, 90, 0));
+    runFrames(*engine, 2);
+    throttle();
+    float lowest = 0.0f;
+    for (int i = 0; i < 60 * 60 && engine->scene()->name() == "Gameplay"; ++i) {
+        runFrames(*engine, 1);
+        if (engine->scene()->name() == "Gameplay") lowest = std::min(lowest, bike->transform().position().y);
+    }
+    EXPECT_EQ(engine->scene()->name(), "Game Over");
+    EXPECT_EQ(outcome(), "Crash");
+    EXPECT_LT(lowest, -5.0f) << "it did leave the ground";
+    EXPECT_GT(lowest, -80.0f) << "and fell no further than to the fail zone";
+}
 
 }  // namespace
 }  // namespace tw::test
