@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "level/CrashMoment.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -229,13 +230,15 @@ void HudCameraScript::TimeCalcultion() {
 }
 
 void HudCameraScript::TimeOver() {
-    if (gameOver) return;
+    // After a crash the ride is over; its own end follows the crash moment.
+    if (gameOver || CrashMoment::rideOver(engine())) return;
     gameOver = true;
     writeTimeUpOutcome(engine().store());
     engine().scenes().loadAsync(scenes::GameOver);
 }
 
 void HudCameraScript::LevelComplete() {
+    if (CrashMoment::rideOver(engine())) return;
     finishing_ = true;
     setActive(controlls, false);
     startRoutine(finish());
@@ -248,6 +251,7 @@ Routine HudCameraScript::finish() {
 }
 
 void HudCameraScript::LevelFail() {
+    if (CrashMoment::rideOver(engine())) return;
     setActive(controlls, false);
     startRoutine(ActiveFail());
 }
