@@ -60,6 +60,13 @@ MARGIN = [1.38, 1.38, 1.35, 1.35, 1.30, 1.30, 1.30, 1.30, 1.28, 1.28, 1.25, 1.25
 
 # ---------------------------------------------------------------- maths
 
+# The fail zone under a level catches a bike that leaves it anywhere, however far it flies or rides
+# off the edge of the ground: wider than any level by kilometres, and deep enough that a long fall
+# cannot pass through it between two physics steps.
+CATCH_SPAN = 8000.0
+CATCH_DEPTH = 20.0
+
+
 def rot_matrix(pitch, yaw, roll):
     """Rotation of Euler angles in degrees, about z, then x, then y (as the engine applies them)."""
     x, y, z = (math.radians(a) for a in (pitch, yaw, roll))
@@ -350,12 +357,13 @@ class Track:
             ground = obj("Ground", [cx, self.low[1] - 0.03, cz], None, [sx / 10, 1, sz / 10], tag=self.level.get("groundTag", "dirt"),
                          components=[mesh(self.level.get("groundMaterial", "TrackGround2"), "plane", shadows=False),
                                      box(center=[0, -0.5, 0], size=[10, 1, 10])])
-            catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [sx * 3, 2, sz * 3], tag="LevelFail",
+            catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN], tag="LevelFail",
                         components=[box(trigger=True)])
             return obj("Floor", children=[ground, catch])
         water = obj("Water", [cx, self.low[1] - 12, cz], None, [sx / 10, 1, sz / 10],
                     components=[mesh(self.level.get("waterMaterial", "TestRenderGlass"), "plane", shadows=False)])
-        catch = obj("FallZone", [cx, self.low[1] - 9, cz], None, [sx, 2, sz], tag="LevelFail", components=[box(trigger=True)])
+        catch = obj("FallZone", [cx, self.low[1] - 9 - CATCH_DEPTH / 2, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN],
+                    tag="LevelFail", components=[box(trigger=True)])
         return obj("Floor", children=[water, catch])
 
     def spawn_group(self):

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "level/CrashMoment.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -242,7 +243,8 @@ void HudCameraScript::TimeCalcultion() {
 }
 
 void HudCameraScript::TimeOver() {
-    if (gameOver) return;
+    // After a crash the ride is over; its own end follows the crash moment.
+    if (gameOver || CrashMoment::rideOver(engine())) return;
     gameOver = true;
     ride_.stop();
     writeTimeUpOutcome(engine().store(), &ride_);
@@ -250,6 +252,7 @@ void HudCameraScript::TimeOver() {
 }
 
 void HudCameraScript::LevelComplete() {
+    if (CrashMoment::rideOver(engine())) return;
     finishing_ = true;
     ride_.stop();
     setActive(controlls, false);
@@ -263,6 +266,7 @@ Routine HudCameraScript::finish() {
 }
 
 void HudCameraScript::LevelFail() {
+    if (CrashMoment::rideOver(engine())) return;
     ride_.stop();
     setActive(controlls, false);
     startRoutine(ActiveFail());
