@@ -36,6 +36,8 @@ struct DesktopOptions {
     bool vsync = true;
     /// Samples per pixel for smooth edges; 1 turns multisampling off. Software renderers always get 1.
     int antialiasing = 4;
+    /// Asks for OpenGL ES 3.0 (WebGL2 in a browser) instead of OpenGL 3.3 core.
+    bool openGLES = false;
 };
 
 /// The window's pixels, read back after drawing.

@@ -1,0 +1,54 @@
+// Runs inside the game's module before it starts: the save folder on IndexedDB
+// and the write-through that keeps it there. The page (index.html) does the rest.
+
+(function () {
+  var saveDir = '/save';
+  var syncing = false;
+  var again = false;
+
+  function problem(text) {
+    if (Module.tarnwickSaveProblem) Module.tarnwickSaveProblem(text);
+    else console.error(text);
+  }
+
+  function persist() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) problem('progress could not be written to this browser\'s storage (' + err + ')');
+      if (again) { again = false; persist(); return; }
+      if (Module.tarnwickSaved) Module.tarnwickSaved();
+    });
+  }
+
+  // Called by the game after each commit SQLite has made durable.
+  Module.tarnwickPersist = persist;
+  /// True while a commit is on its way to IndexedDB.
+  Module.tarnwickSavePending = function () { return syncing || again; };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    // The settings store lives under $XDG_DATA_HOME/tarnwick, as on a desktop.
+    ENV.XDG_DATA_HOME = saveDir;
+    FS.mkdir(saveDir);
+    try {
+      FS.mount(IDBFS, {}, saveDir);
+    } catch (e) {
+      problem('this browser keeps no storage for the game; progress lasts until the tab closes');
+      return;
+    }
+    addRunDependency('tarnwick-save');
+    FS.syncfs(true, function (err) {
+      if (err) problem('saved progress could not be read from this browser\'s storage (' + err + ')');
+      removeRunDependency('tarnwick-save');
+    });
+  });
+
+  var ready = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = function () {
+    // Before main() opens the store, so that every commit is written through.
+    Module._tarnwick_install_save_sync();
+    if (ready) ready();
+  };
+})();
