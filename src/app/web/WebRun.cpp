@@ -16,6 +16,7 @@
 #include "app/GameDevice.h"
 #include "app/Runs.h"
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/web/WebAppServices.h"
 
@@ -43,6 +44,7 @@ EM_JS(int, pageWidth, (), { return Math.max(64, window.innerWidth | 0); });
 EM_JS(int, pageHeight, (), { return Math.max(64, window.innerHeight | 0); });
 EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, pageStarted, (void* session), { if (Module.tarnwickStarted) Module.tarnwickStarted(session); });
+EM_JS(void, pageScene, (const char* name), { if (Module.tarnwickScene) Module.tarnwickScene(UTF8ToString(name)); });
 EM_JS(void, pageEnded, (), { if (Module.tarnwickEnded) Module.tarnwickEnded(); });
 EM_JS(void, pageNoGraphics, (), { if (Module.tarnwickNoGraphics) Module.tarnwickNoGraphics(); });
 
@@ -83,6 +85,9 @@ int runWindowed(Engine& engine, const CommandLine& options) {
         return 1;
     }
     connectGameToDevice(engine, *session->device, options);
+    // The page shows its hints by scene ("tap to start" over the splash).
+    engine.sceneSetup.push_back([](Scene& scene) { pageScene(scene.name().c_str()); });
+    if (engine.scene()) pageScene(engine.scene()->name().c_str());
     pageStarted(session);
     // Never returns: the browser calls stepFrame on each animation frame from now on.
     emscripten_set_main_loop_arg(stepFrame, session, 0, 1);

@@ -5,6 +5,7 @@
   var saveDir = '/save';
   var syncing = false;
   var again = false;
+  var failures = 0;
 
   function problem(text) {
     if (Module.tarnwickSaveProblem) Module.tarnwickSaveProblem(text);
@@ -16,7 +17,13 @@
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) problem('progress could not be written to this browser\'s storage (' + err + ')');
+      if (err) {
+        // A journal SQLite deleted while the copy ran fails one pass; the next one has the commit.
+        if (++failures === 3) problem('progress could not be written to this browser\'s storage (' + err + ')');
+        if (failures < 10) again = true;
+      } else {
+        failures = 0;
+      }
       if (again) { again = false; persist(); return; }
       if (Module.tarnwickSaved) Module.tarnwickSaved();
     });

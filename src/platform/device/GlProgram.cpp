@@ -10,6 +10,13 @@ namespace {
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    std::string es = source;
+    const std::string desktop = "#version 330 core\n";
+    if (es.rfind(desktop, 0) == 0)
+        es = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" + es.substr(desktop.size());
+    source = es.c_str();
+#endif
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
