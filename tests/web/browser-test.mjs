@@ -129,7 +129,7 @@ try {
   check(share(ride, [0.44, 0.4, 0.56, 0.7], saturated) > 0.05, 'the bike and rider are in view in the middle of the ride screen');
   check(share(ride, [0.75, 0.7, 0.95, 0.95], green) > 0.1, 'the on-screen ride controls are drawn');
 
-  run(page, 'store set TotalEarning 4321');
+  await run(page, 'store set TotalEarning 4321');
   await page.waitFor('!Module.tarnwickSavePending()', 20, 'the save to reach IndexedDB');
   await page.reload();
   await openGame(page, url);
