@@ -30,8 +30,10 @@ set_property(TARGET tarnwick APPEND PROPERTY LINK_DEPENDS ${TW_WEB_PAGE}/pre.js)
 # The data package follows the assets folder.
 file(GLOB_RECURSE tw_web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET tarnwick APPEND PROPERTY LINK_DEPENDS ${tw_web_assets})
-add_custom_command(TARGET tarnwick POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TW_WEB_PAGE}/index.html ${TW_WEB_OUT}/index.html)
+add_custom_command(OUTPUT ${TW_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${TW_WEB_PAGE}/index.html ${TW_WEB_OUT}/index.html
+  DEPENDS ${TW_WEB_PAGE}/index.html)
+add_custom_target(tarnwick-page ALL DEPENDS ${TW_WEB_OUT}/index.html)
 
 # Under node the game reads and writes the real file system, as the desktop build does.
 add_executable(tarnwick-node ${PROJECT_SOURCE_DIR}/src/app/main.cpp)

@@ -1,8 +1,10 @@
 // The browser build end to end: serves build-web/web on 127.0.0.1, opens it in
 // headless Chromium (WebGL2 on SwiftShader), and checks the splash's tap hint,
 // the main menu, a ride mid-level with the bike in view, and that progress
-// written in one page load is there after a reload. Prints the frame rate of
-// the ride. Screenshots land in --out for people to look at.
+// written in one page load is there after a reload and after the tab closed;
+// also touch on the game's buttons, links, sharing, the screenshot download
+// and the message for a browser without WebGL2. Prints the frame rate of the
+// ride. Screenshots land in --out for people to look at.
 //
 //   node tests/web/browser-test.mjs [--web build-web/web] [--out DIR]
 // Exits 77 (a skip) when there is no web build or no Chromium.
@@ -63,6 +65,30 @@ function share(image, [x0, y0, x1, y1], test) {
     for (let x = Math.floor(x0 * image.width); x < Math.floor(x1 * image.width); ++x, ++all) if (test(...image.at(x, y))) ++hits;
   return all ? hits / all : 0;
 }
+/// Where a world point lands on the screen of a camera at `pose` (the console's "pose" line), in pixels.
+/// Euler angles turn about z, then x, then y; y is up and z forward, left-handed; fieldOfView is vertical.
+function project(point, pose, fieldOfView, w, h) {
+  const [px, py, pz] = pose.position, [ax, ay, az] = pose.rotation.map((d) => (d * Math.PI) / 180);
+  const turn = (v) => {
+    let [x, y, z] = v;
+    [x, y] = [x * Math.cos(az) - y * Math.sin(az), x * Math.sin(az) + y * Math.cos(az)];
+    [y, z] = [y * Math.cos(ax) - z * Math.sin(ax), y * Math.sin(ax) + z * Math.cos(ax)];
+    [x, z] = [x * Math.cos(ay) + z * Math.sin(ay), -x * Math.sin(ay) + z * Math.cos(ay)];
+    return [x, y, z];
+  };
+  const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  const v = [point[0] - px, point[1] - py, point[2] - pz];
+  const right = turn([1, 0, 0]), up = turn([0, 1, 0]), forward = turn([0, 0, 1]);
+  const depth = dot(v, forward);
+  const scale = h / 2 / Math.tan((fieldOfView * Math.PI) / 360);
+  return { x: w / 2 + (dot(v, right) / depth) * scale, y: h / 2 - (dot(v, up) / depth) * scale, depth };
+}
+/// The console's "PATH position=(x, y, z) rotation=(x, y, z)".
+function parsePose(line) {
+  const m = /position=\(([^)]*)\) rotation=\(([^)]*)\)/.exec(line);
+  if (!m) throw new Error('not a pose: ' + line);
+  return { position: m[1].split(',').map(Number), rotation: m[2].split(',').map(Number) };
+}
 const saturated = (r, g, b) => Math.max(r, g, b) > 60 && (Math.max(r, g, b) - Math.min(r, g, b)) / Math.max(r, g, b) > 0.45;
 const green = (r, g, b) => g > 120 && g > r + 50 && g > b + 40;
 const orange = (r, g, b) => r > 200 && g > 110 && g < 200 && b < 80;
@@ -113,20 +139,72 @@ try {
   // Progress: nothing stored yet in this fresh profile; a value written now must survive a reload.
   check((await run(page, 'store get TotalEarning')).includes('TotalEarning = (unset)'), 'a fresh browser profile starts with no stored money');
 
-  // A ride mid-level, on the autopilot.
-  for (const line of ['store set Vehicle 1', 'store set Level 1', 'load Gameplay', 'frames 2', 'call HudCameraScript.ObjectiveOk', 'bot on'])
+  // Links go to a new tab through window.open, sharing to the Web Share API.
+  await page.evaluate('window.open = (url, target, features) => { window.openedLinks = [url, target, features]; return null; };' +
+    ' navigator.share = (data) => { window.sharedText = data; return Promise.resolve(); }; true');
+  await run(page, 'call MainMenu.RateUsButton');
+  await run(page, 'call ShareAndRate.OnAndroidTextSharingClick');
+  await run(page, 'frames 2');
+  const opened = await page.evaluate('window.openedLinks || []');
+  check(/^https:\/\/[^ ]+\/store\/apps\/details\?id=/.test(opened[0] || '') && /noopener/.test(opened[2] || ''),
+    `Rate Us opens the store page in a new tab with no way back into the game (${opened[0]})`);
+  const shared = await page.evaluate('window.sharedText || {}');
+  check(shared.title === 'Tarnwick' && /^https:/.test(shared.text || ''), `Share hands the title and the store address to the Web Share API (${JSON.stringify(shared)})`);
+
+  // The page's screenshot button saves the game's own frame as a PNG download.
+  const downloads = path.join(outDir, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads);
+  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.evaluate('document.getElementById("shot").click(), true');
+  const deadline = Date.now() + 15000;
+  let saved = [];
+  while (Date.now() < deadline && !(saved = fs.readdirSync(downloads).filter((f) => /^tarnwick-.*\.png$/.test(f))).length) await sleep(200);
+  check(saved.length === 1, `the screenshot button downloads one tarnwick-*.png (${saved.join(', ') || 'none'})`);
+  if (saved.length) {
+    const shot = decodePng(fs.readFileSync(path.join(downloads, saved[0])));
+    check(shot.width === width && shot.height === height && share(shot, [0.1, 0.3, 0.45, 0.65], green) > 0.1,
+      `the downloaded screenshot is the game's ${width} x ${height} frame of the menu (${shot.width} x ${shot.height})`);
+  }
+
+  // Touch is the phone's input: a finger on Play opens the showroom.
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.touch(347, 316);  // the Play button in the 1280 x 720 layout of the menu scene
+  await sleep(2600);
+  check((await run(page, 'active Canvas/VehicleSelectionPanel')).includes('active=true'), 'a finger on Play opens the showroom');
+
+  // A ride mid-level: a finger holds the throttle first, then the autopilot rides on.
+  for (const line of ['store set Vehicle 1', 'store set Level 1', 'load Gameplay', 'frames 2', 'call HudCameraScript.ObjectiveOk',
+    'call HudCameraScript.ActiveCam', 'frames 2'])
     await run(page, line);
+  await page.touch(1180, 600, 2500);  // the GAS button of the ride controls
+  const speed = Number(/= ([\d.]+)/.exec(await run(page, 'get BikeControl.speed'))?.[1] ?? 0);
+  check(speed > 5, `a finger on GAS gets the bike going (speed ${speed})`);
+  await run(page, 'bot on');
   await sleep(2000);
   const before = await run(page, 'pose Bikes/Bike1');
   const frames = await page.evaluate('new Promise((done) => { let n = 0; const t0 = performance.now();' +
     ' const tick = () => { ++n; if (performance.now() - t0 < 5000) requestAnimationFrame(tick); else done(n * 1000 / (performance.now() - t0)); };' +
     ' requestAnimationFrame(tick); })');
-  const after = await run(page, 'pose Bikes/Bike1');
+  let after = await run(page, 'pose Bikes/Bike1');
   console.log(`web: ${frames.toFixed(1)} frames per second mid-ride (headless Chromium, SwiftShader, ${width} x ${height})`);
   check((await run(page, 'scene')).includes('Gameplay'), 'the ride is under way in the gameplay scene');
   check(before !== after, 'the bike moves on the autopilot');
+  // The poses are read right after the screenshot; the camera follows the bike, so a frame's lag moves little.
   const ride = await shoot(page, 'web-ride.png');
-  check(share(ride, [0.44, 0.4, 0.56, 0.7], saturated) > 0.05, 'the bike and rider are in view in the middle of the ride screen');
+  const followCamera = (await run(page, 'active IntroCamera')).includes('active=false');
+  check(followCamera, 'the follow camera draws the ride (the intro camera is done)');
+  const camera = parsePose(await run(page, 'pose HudCamera/PlayerCam'));
+  const fov = Number(/= ([\d.]+)/.exec(await run(page, 'get HudCamera/PlayerCam:Camera.fieldOfView'))[1]);
+  const bike = parsePose(after = await run(page, 'pose Bikes/Bike1')).position;
+  const foot = project(bike, camera, fov, width, height);
+  const head = project([bike[0], bike[1] + 1.6, bike[2]], camera, fov, width, height);
+  const tall = Math.max(8, foot.y - head.y);
+  const box = [(foot.x - tall / 3) / width, head.y / height, (foot.x + tall / 3) / width, foot.y / height];
+  console.log(`the bike stands at (${foot.x.toFixed(0)}, ${foot.y.toFixed(0)}), ${foot.depth.toFixed(1)} m ahead of the camera; rider up to y ${head.y.toFixed(0)}`);
+  const onScreen = foot.depth > 0 && foot.x > 0 && foot.x < width && head.y > 0 && foot.y < height * 1.1;
+  check(onScreen, 'the camera looks at the bike');
+  check(onScreen && share(ride, box, saturated) > 0.15, `the bike and rider are drawn where the camera sees them (${(100 * share(ride, box, saturated)).toFixed(0)} % of that box in their colours)`);
   check(share(ride, [0.75, 0.7, 0.95, 0.95], green) > 0.1, 'the on-screen ride controls are drawn');
 
   await run(page, 'store set TotalEarning 4321');
@@ -136,6 +214,15 @@ try {
   const kept = await run(page, 'store get TotalEarning');
   check(kept.includes('TotalEarning = 4321'), `progress written before the reload is there after it (${kept.trim()})`);
   check((await run(page, 'store get Level')).includes('Level = 1'), 'the chosen level is kept too');
+
+  // A closed tab keeps what was saved before it closed.
+  await run(page, 'store set TotalEarning 5555');
+  await page.waitFor('!Module.tarnwickSavePending()', 20, 'the save to reach IndexedDB');
+  await page.close();
+  page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  await openGame(page, url);
+  check((await run(page, 'store get TotalEarning')).includes('TotalEarning = 5555'), 'progress saved before the tab closed is there in a new tab');
 } catch (e) {
   failures.push(e.message);
   console.log('FAIL ' + e.message);
@@ -143,6 +230,21 @@ try {
 } finally {
   if (page && failures.length) console.log('page console:\n  ' + page.consoleLines.slice(-30).join('\n  '));
   await browser.close();
+}
+// A browser without WebGL2 gets the title and a plain message instead of a broken page.
+const plain = await Browser.launch(chromium, { width, height, extraArgs: ['--disable-3d-apis'] });
+try {
+  const p = await plain.newPage();
+  await p.navigate(url);
+  const message = await p.waitFor('getComputedStyle(document.getElementById("problem")).display === "block" && document.getElementById("problem").textContent', 30,
+    'the message for a browser without WebGL2');
+  check(/WebGL2/.test(message), 'without WebGL2 the page says the game needs it');
+  await shoot(p, 'web-no-webgl2.png');
+} catch (e) {
+  failures.push(e.message);
+  console.log('FAIL ' + e.message);
+} finally {
+  await plain.close();
   server.close();
 }
 console.log(`screenshots in ${outDir}`);

@@ -18,7 +18,7 @@ export function findChromium() {
 }
 
 export class Browser {
-  static async launch(executable, { width = 1280, height = 720 } = {}) {
+  static async launch(executable, { width = 1280, height = 720, extraArgs = [] } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-chromium-'));
     const args = [
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
@@ -26,12 +26,13 @@ export class Browser {
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
       // This machine's network is closed: no calls home, no updates, no sync.
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
-      '--no-first-run', '--no-default-browser-check', '--mute-audio',
+      '--no-first-run', '--no-default-browser-check', '--mute-audio', '--disable-breakpad', '--disable-crash-reporter',
       // Frames keep coming while the page is not focused.
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
     ];
     // Chromium refuses to start as root inside its sandbox; users are never root.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
+    args.push(...extraArgs);
     const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Browser(child, profile);
     child.stderr.on('data', (d) => { browser.stderr += d; });
@@ -76,7 +77,7 @@ export class Browser {
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(this, sessionId);
+    const page = new Page(this, sessionId, targetId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     return page;
@@ -86,18 +87,24 @@ export class Browser {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone already */ }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    try {
-      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    } catch (e) {
-      console.log(`note: could not remove the browser profile ${this.profile}: ${e.message}`);
+    // Its helper processes may write to the profile for a moment after the browser itself has gone.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        fs.rmSync(this.profile, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        if (attempt === 50) { console.log(`note: could not remove the browser profile ${this.profile}: ${e.message}`); break; }
+        await new Promise((r) => setTimeout(r, 200));
+      }
     }
   }
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.consoleLines = [];
     browser.listeners.push((m) => {
       if (m.sessionId !== sessionId) return;
@@ -107,6 +114,9 @@ export class Page {
   }
 
   send(method, params = {}) { return this.browser.send(method, params, this.sessionId); }
+
+  /// Closes the tab, as a player does.
+  async close() { await this.browser.send('Target.closeTarget', { targetId: this.targetId }); }
 
   async navigate(url) { await this.send('Page.navigate', { url }); }
   async reload() { await this.send('Page.reload', { ignoreCache: false }); }
@@ -133,6 +143,13 @@ export class Page {
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(data, 'base64');
+  }
+
+  /// A finger down at (x, y) in page pixels, up after `ms`.
+  async touch(x, y, ms = 80) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    await new Promise((r) => setTimeout(r, ms));
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
   /// A click with the left button, as a user gesture the page can act on.
