@@ -169,17 +169,25 @@ try {
 
   // Touch is the phone's input: a finger on Play opens the showroom.
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  await page.touch(347, 316);  // the Play button in the 1280 x 720 layout of the menu scene
-  await sleep(2600);
-  check((await run(page, 'active Canvas/VehicleSelectionPanel')).includes('active=true'), 'a finger on Play opens the showroom');
+  // Waits are polled, not slept: a slow machine runs fewer frames, and game time with them.
+  await page.touchDown(347, 316);  // the Play button in the 1280 x 720 layout of the menu scene
+  await sleep(100);
+  await page.touchUp();
+  const showroom = await page.waitFor('Module.tarnwickConsole("active Canvas/VehicleSelectionPanel").includes("active=true")', 60,
+    'the showroom').catch(() => false);
+  check(showroom, 'a finger on Play opens the showroom');
 
   // A ride mid-level: a finger holds the throttle first, then the autopilot rides on.
   for (const line of ['store set Vehicle 1', 'store set Level 1', 'load Gameplay', 'frames 2', 'call HudCameraScript.ObjectiveOk',
     'call HudCameraScript.ActiveCam', 'frames 2'])
     await run(page, line);
-  await page.touch(1180, 600, 2500);  // the GAS button of the ride controls
-  const speed = Number(/= ([\d.]+)/.exec(await run(page, 'get BikeControl.speed'))?.[1] ?? 0);
-  check(speed > 5, `a finger on GAS gets the bike going (speed ${speed})`);
+  await page.touchDown(1180, 600);  // the GAS button of the ride controls
+  const speedNow = async () => Number(/= ([\d.]+)/.exec(await run(page, 'get BikeControl.speed'))?.[1] ?? 0);
+  const going = await page.waitFor('Number(/= ([\\d.]+)/.exec(Module.tarnwickConsole("get BikeControl.speed"))?.[1] ?? 0) > 5', 60,
+    'the bike to get going').catch(() => false);
+  const speed = await speedNow();
+  await page.touchUp();
+  check(going, `a finger held on GAS gets the bike going (speed ${speed})`);
   await run(page, 'bot on');
   await sleep(2000);
   const before = await run(page, 'pose Bikes/Bike1');

@@ -145,12 +145,10 @@ export class Page {
     return Buffer.from(data, 'base64');
   }
 
-  /// A finger down at (x, y) in page pixels, up after `ms`.
-  async touch(x, y, ms = 80) {
-    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-    await new Promise((r) => setTimeout(r, ms));
-    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  }
+  /// A finger goes down at (x, y) in page pixels.
+  async touchDown(x, y) { await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] }); }
+  /// The finger lifts.
+  async touchUp() { await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }); }
 
   /// A click with the left button, as a user gesture the page can act on.
   async click(x, y) {
