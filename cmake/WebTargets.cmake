@@ -2,6 +2,7 @@
 #   index.html        our page (loading bar, title, the WebGL2 check)
 #   tarnwick.js/.wasm the game for a browser tab; tarnwick.data its assets and font
 #   tarnwick-node.js  the same game for node, headless: tarnwick-node.js --headless --script FILE
+#   tarnwick-web-tests.js  unit tests of what the browser build adds, under node
 # Included from src/CMakeLists.txt when building with cmake/WebToolchain.cmake.
 
 set(TW_WEB_OUT ${CMAKE_BINARY_DIR}/web)
@@ -41,3 +42,17 @@ target_compile_options(tarnwick-node PRIVATE ${TW_WARNINGS})
 target_link_libraries(tarnwick-node PRIVATE tw_app)
 set_target_properties(tarnwick-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TW_WEB_OUT})
 target_link_options(tarnwick-node PRIVATE ${TW_WEB_COMMON_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+# What the browser build adds to the standard library, tested with the same
+# cases the desktop runs on its own library (tests/web).
+find_package(GTest CONFIG QUIET)
+if(GTest_FOUND)
+  file(GLOB tw_web_test_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/*.cpp)
+  add_executable(tarnwick-web-tests ${tw_web_test_srcs})
+  target_compile_options(tarnwick-web-tests PRIVATE ${TW_WARNINGS})
+  target_link_libraries(tarnwick-web-tests PRIVATE GTest::gtest_main)
+  set_target_properties(tarnwick-web-tests PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TW_WEB_OUT})
+  target_link_options(tarnwick-web-tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+else()
+  message(STATUS "GoogleTest for the browser not found (tools/setup-web.sh builds it): tarnwick-web-tests is left out")
+endif()

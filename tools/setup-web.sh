@@ -31,7 +31,7 @@ as_root() {
 
 install_packages() {
   "$here/setup.sh"
-  local packages=(emscripten node-acorn chromium dpkg-dev tcl make) missing=()
+  local packages=(emscripten node-acorn chromium dpkg-dev tcl make googletest) missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
@@ -181,6 +181,19 @@ EOF
   mark_done "$id"
 }
 
+# GoogleTest, for the browser build's own unit tests under node; Debian ships its source.
+build_gtest() {
+  local src=/usr/src/googletest
+  local id="gtest-$(dpkg-query -W -f='${Version}' googletest)"
+  done_already "$id" && return 0
+  say "building GoogleTest from $src"
+  emcmake cmake -S "$src" -B "$cache/build/gtest" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS=-fexceptions >/dev/null
+  cmake --build "$cache/build/gtest" -j "$jobs" >/dev/null
+  cmake --install "$cache/build/gtest" >/dev/null
+  mark_done "$id"
+}
+
 # Header libraries: the host's copies are plain headers, the same on every target.
 copy_headers() {
   local id="headers-$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)-$(dpkg-query -W -f='${Version}' libstb-dev)"
@@ -227,5 +240,6 @@ build_sdl
 build_bullet
 build_sqlite
 build_imgui
+build_gtest
 copy_headers
 echo "$prefix"

@@ -70,6 +70,14 @@ try {
       `desktop:\n${native.output}\nnode:\n${web.output}`);
   }
 
+  const unitTests = path.join(webDir, 'tarnwick-web-tests.js');
+  if (fs.existsSync(unitTests)) {
+    const units = spawnSync(process.execPath, ['--no-experimental-fetch', unitTests], { encoding: 'utf8' });
+    check(units.status === 0 && /PASSED/.test(units.stdout), 'the browser build\'s own unit tests pass under node', units.stdout + units.stderr);
+  } else {
+    check(false, `${unitTests} is there (tools/setup-web.sh builds GoogleTest for it)`);
+  }
+
   const speed = spawnSync(process.execPath, ['--no-experimental-fetch', game, '--headless', '--store', ':memory:', '--scene', 'Gameplay', '--seconds', '30'],
     { encoding: 'utf8' });
   const figure = /real-time factor ([\d.]+), ([\d.]+) us per frame/.exec(speed.stdout || '');
