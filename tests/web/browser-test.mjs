@@ -167,6 +167,12 @@ try {
       `the downloaded screenshot is the game's ${width} x ${height} frame of the menu (${shot.width} x ${shot.height})`);
   }
 
+  // The keyboard reaches the game: the back key (Escape) opens the exit dialog, No closes it.
+  await page.key('Escape', 'Escape', 27);
+  const dialog = await page.waitFor('Module.tarnwickConsole("active Canvas/ExitDialog").includes("active=true")', 30, 'the exit dialog').catch(() => false);
+  check(dialog, 'Escape on the keyboard opens the exit dialog');
+  await run(page, 'call MainMenu.ExitDialogNoButton');
+
   // Touch is the phone's input: a finger on Play opens the showroom.
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   // Waits are polled, not slept: a slow machine runs fewer frames, and game time with them.

@@ -150,6 +150,14 @@ export class Page {
   /// The finger lifts.
   async touchUp() { await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }); }
 
+  /// A key pressed and released, as the keyboard sends it ("Escape", "ArrowUp", ...).
+  async key(key, code = key, keyCode = 0) {
+    const at = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...at });
+    await new Promise((r) => setTimeout(r, 100));
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...at });
+  }
+
   /// A click with the left button, as a user gesture the page can act on.
   async click(x, y) {
     const at = { x, y, button: 'left', clickCount: 1 };
