@@ -168,8 +168,10 @@ try {
   }
 
   // The keyboard reaches the game: the back key (Escape) opens the exit dialog, No closes it.
-  await page.key('Escape', 'Escape', 27);
+  // The menu looks at the key held in a frame, so it stays down until the dialog shows.
+  await page.keyDown('Escape', 27);
   const dialog = await page.waitFor('Module.tarnwickConsole("active Canvas/ExitDialog").includes("active=true")', 30, 'the exit dialog').catch(() => false);
+  await page.keyUp('Escape', 27);
   check(dialog, 'Escape on the keyboard opens the exit dialog');
   await run(page, 'call MainMenu.ExitDialogNoButton');
 
@@ -237,6 +239,12 @@ try {
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await openGame(page, url);
   check((await run(page, 'store get TotalEarning')).includes('TotalEarning = 5555'), 'progress saved before the tab closed is there in a new tab');
+
+  // A phone turned, or a window resized: the canvas follows the page, in device pixels.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 400, deviceScaleFactor: 2, mobile: true });
+  const canvasSize = 'JSON.stringify([canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight])';
+  const fitted = await page.waitFor(`${canvasSize} === "[1600,800,800,400]" && ${canvasSize}`, 20, 'the canvas to follow the page').catch(() => false);
+  check(fitted, `the canvas follows the page's size and pixel ratio (800 x 400 at 2: ${await page.evaluate(canvasSize)})`);
 } catch (e) {
   failures.push(e.message);
   console.log('FAIL ' + e.message);

@@ -150,12 +150,12 @@ export class Page {
   /// The finger lifts.
   async touchUp() { await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }); }
 
-  /// A key pressed and released, as the keyboard sends it ("Escape", "ArrowUp", ...).
-  async key(key, code = key, keyCode = 0) {
-    const at = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
-    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...at });
-    await new Promise((r) => setTimeout(r, 100));
-    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...at });
+  /// A key goes down ("Escape", "ArrowUp", ...), as the keyboard sends it.
+  async keyDown(key, keyCode) {
+    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key, code: key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+  }
+  async keyUp(key, keyCode) {
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code: key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
   }
 
   /// A click with the left button, as a user gesture the page can act on.

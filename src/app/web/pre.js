@@ -6,6 +6,9 @@
   var syncing = false;
   var again = false;
   var failures = 0;
+  // Set when the saved progress could not be read: writing this visit's fresh
+  // store back would replace the player's real one.
+  var readFailed = false;
 
   function problem(text) {
     if (Module.tarnwickSaveProblem) Module.tarnwickSaveProblem(text);
@@ -13,6 +16,7 @@
   }
 
   function persist() {
+    if (readFailed) return;
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -47,7 +51,10 @@
     }
     addRunDependency('tarnwick-save');
     FS.syncfs(true, function (err) {
-      if (err) problem('saved progress could not be read from this browser\'s storage (' + err + ')');
+      if (err) {
+        readFailed = true;
+        problem('saved progress could not be read from this browser\'s storage (' + err + '); it is left as it was and this visit is not saved');
+      }
       removeRunDependency('tarnwick-save');
     });
   });
