@@ -114,6 +114,7 @@ try {
   page = await browser.newPage();
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await openGame(page, url);
+  console.log(page.consoleLines.find((l) => l.startsWith('window:')) || 'no window line in the page console');
   check(await page.evaluate('document.title') === 'Tarnwick', 'the page is titled Tarnwick');
   check(await page.evaluate('getComputedStyle(document.getElementById("loading")).display') === 'none', 'the loading screen is gone once the game runs');
 

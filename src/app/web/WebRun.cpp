@@ -43,6 +43,13 @@ namespace {
 EM_JS(int, pageWidth, (), { return Math.max(64, window.innerWidth | 0); });
 EM_JS(int, pageHeight, (), { return Math.max(64, window.innerHeight | 0); });
 EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
+// True when WebGL2 is drawn on the CPU (SwiftShader, llvmpipe), as far as the browser tells.
+EM_JS(int, pageSoftwareGraphics, (), {
+    const gl = document.createElement("canvas").getContext("webgl2");
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+});
 EM_JS(void, pageStarted, (void* session), { if (Module.tarnwickStarted) Module.tarnwickStarted(session); });
 EM_JS(void, pageScene, (const char* name), { if (Module.tarnwickScene) Module.tarnwickScene(UTF8ToString(name)); });
 EM_JS(void, pageEnded, (), { if (Module.tarnwickEnded) Module.tarnwickEnded(); });
@@ -57,8 +64,9 @@ DesktopOptions browserOptions(const CommandLine& options) {
     d.openGLES = true;
     // The browser paces frames to the display itself.
     d.vsync = false;
-    // A high-density screen hides jagged edges well enough; smoothing them costs phones dearly.
-    d.antialiasing = pagePixelRatio() >= 2 ? 1 : 4;
+    // A high-density screen hides jagged edges well enough; smoothing them costs phones dearly,
+    // and a software renderer more than half its frame rate, as on the desktop.
+    d.antialiasing = pagePixelRatio() >= 2 || pageSoftwareGraphics() ? 1 : 4;
     return d;
 }
 
