@@ -224,8 +224,10 @@ try {
   check(onScreen && share(ride, box, saturated) > 0.15, `the bike and rider are drawn where the camera sees them (${(100 * share(ride, box, saturated)).toFixed(0)} % of that box in their colours)`);
   check(share(ride, [0.75, 0.7, 0.95, 0.95], green) > 0.1, 'the on-screen ride controls are drawn');
 
+  // Each commit is written through by itself: the count of finished write-throughs goes up.
+  const savesBefore = await page.evaluate('Module.tarnwickSavesDone()');
   await run(page, 'store set TotalEarning 4321');
-  await page.waitFor('!Module.tarnwickSavePending()', 20, 'the save to reach IndexedDB');
+  await page.waitFor(`Module.tarnwickSavesDone() > ${savesBefore} && !Module.tarnwickSavePending()`, 20, 'the save to reach IndexedDB');
   await page.reload();
   await openGame(page, url);
   const kept = await run(page, 'store get TotalEarning');
@@ -233,8 +235,9 @@ try {
   check((await run(page, 'store get Level')).includes('Level = 1'), 'the chosen level is kept too');
 
   // A closed tab keeps what was saved before it closed.
+  const savesThen = await page.evaluate('Module.tarnwickSavesDone()');
   await run(page, 'store set TotalEarning 5555');
-  await page.waitFor('!Module.tarnwickSavePending()', 20, 'the save to reach IndexedDB');
+  await page.waitFor(`Module.tarnwickSavesDone() > ${savesThen} && !Module.tarnwickSavePending()`, 20, 'the save to reach IndexedDB');
   await page.close();
   page = await browser.newPage();
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });

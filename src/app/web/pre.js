@@ -6,6 +6,7 @@
   var syncing = false;
   var again = false;
   var failures = 0;
+  var completed = 0;
   // Set when the saved progress could not be read: writing this visit's fresh
   // store back would replace the player's real one.
   var readFailed = false;
@@ -29,7 +30,7 @@
         failures = 0;
       }
       if (again) { again = false; persist(); return; }
-      if (Module.tarnwickSaved) Module.tarnwickSaved();
+      if (!err) ++completed;
     });
   }
 
@@ -37,6 +38,8 @@
   Module.tarnwickPersist = persist;
   /// True while a commit is on its way to IndexedDB.
   Module.tarnwickSavePending = function () { return syncing || again; };
+  /// How many times everything committed so far has reached IndexedDB.
+  Module.tarnwickSavesDone = function () { return completed; };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
