@@ -89,6 +89,14 @@ function parsePose(line) {
   if (!m) throw new Error('not a pose: ' + line);
   return { position: m[1].split(',').map(Number), rotation: m[2].split(',').map(Number) };
 }
+/// The middle of the pixels in a region for which `test` holds, in page pixels; null when there are few.
+function centreOf(image, [x0, y0, x1, y1], test) {
+  let sx = 0, sy = 0, n = 0;
+  for (let y = Math.floor(y0 * image.height); y < Math.floor(y1 * image.height); ++y)
+    for (let x = Math.floor(x0 * image.width); x < Math.floor(x1 * image.width); ++x)
+      if (test(...image.at(x, y))) { sx += x; sy += y; ++n; }
+  return n > 200 ? { x: sx / n, y: sy / n } : null;
+}
 const saturated = (r, g, b) => Math.max(r, g, b) > 60 && (Math.max(r, g, b) - Math.min(r, g, b)) / Math.max(r, g, b) > 0.45;
 const green = (r, g, b) => g > 120 && g > r + 50 && g > b + 40;
 const orange = (r, g, b) => r > 200 && g > 110 && g < 200 && b < 80;
@@ -168,6 +176,18 @@ try {
       `the downloaded screenshot is the game's ${width} x ${height} frame of the menu (${shot.width} x ${shot.height})`);
   }
 
+  // The developer overlay (F1) draws with the browser's shading language and leaves the game running.
+  await page.keyDown('F1', 112);
+  await sleep(300);
+  await page.keyUp('F1', 112);
+  await sleep(1000);
+  await shoot(page, 'web-overlay.png');
+  check(!page.consoleLines.some((l) => /^exception|ERROR/.test(l)) && (await run(page, 'scene')).includes('Mainmenu'),
+    'F1 shows the developer overlay with no error, and the game runs on');
+  await page.keyDown('F1', 112);
+  await sleep(300);
+  await page.keyUp('F1', 112);
+
   // The keyboard reaches the game: the back key (Escape) opens the exit dialog, No closes it.
   // The menu looks at the key held in a frame, so it stays down until the dialog shows.
   await page.keyDown('Escape', 27);
@@ -179,7 +199,9 @@ try {
   // Touch is the phone's input: a finger on Play opens the showroom.
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   // Waits are polled, not slept: a slow machine runs fewer frames, and game time with them.
-  await page.touchDown(347, 316);  // the Play button in the 1280 x 720 layout of the menu scene
+  // The finger goes where a player sees the green Play button.
+  const play = centreOf(menu, [0, 0.25, 0.5, 0.75], green) || { x: 0, y: 0 };
+  await page.touchDown(play.x, play.y);
   await sleep(100);
   await page.touchUp();
   const showroom = await page.waitFor('Module.tarnwickConsole("active Canvas/VehicleSelectionPanel").includes("active=true")', 60,
@@ -190,7 +212,9 @@ try {
   for (const line of ['store set Vehicle 1', 'store set Level 1', 'load Gameplay', 'frames 2', 'call HudCameraScript.ObjectiveOk',
     'call HudCameraScript.ActiveCam', 'frames 2'])
     await run(page, line);
-  await page.touchDown(1180, 600);  // the GAS button of the ride controls
+  const controls = await shoot(page, 'web-ride-controls.png');
+  const gas = centreOf(controls, [0.7, 0.55, 1, 1], green) || { x: 0, y: 0 };  // the green GAS button
+  await page.touchDown(gas.x, gas.y);
   const speedNow = async () => Number(/= ([\d.]+)/.exec(await run(page, 'get BikeControl.speed'))?.[1] ?? 0);
   const going = await page.waitFor('Number(/= ([\\d.]+)/.exec(Module.tarnwickConsole("get BikeControl.speed"))?.[1] ?? 0) > 5', 60,
     'the bike to get going').catch(() => false);
