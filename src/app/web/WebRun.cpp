@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/Boot.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
 #include "app/GameDevice.h"
@@ -46,7 +45,7 @@ EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
 // True when WebGL2 is drawn on the CPU (SwiftShader, llvmpipe), as far as the browser tells.
 EM_JS(int, pageSoftwareGraphics, (), {
     const gl = document.createElement("canvas").getContext("webgl2");
-    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
     const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
     return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
 });
