@@ -14,21 +14,15 @@ import http from 'node:http';
 import path from 'node:path';
 import { Browser, findChromium } from './cdp.mjs';
 import { decodePng } from './png.mjs';
+import { webBuild } from './webbuild.mjs';
 
 const SKIP = 77;
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const here = path.dirname(new URL(import.meta.url).pathname);
-const webDir = path.resolve(option('--web', path.join(here, '../../build-web/web')));
+const webDir = webBuild(args, ['index.html', 'tarnwick.js', 'tarnwick.wasm', 'tarnwick.data']);
 const outDir = path.resolve(option('--out', path.join(process.cwd(), 'web-test')));
 const width = 1280, height = 720;
 
-for (const file of ['index.html', 'tarnwick.js', 'tarnwick.wasm', 'tarnwick.data']) {
-  if (!fs.existsSync(path.join(webDir, file))) {
-    console.log(`skipped: no web build in ${webDir} (${file} missing); make one with tools/setup-web.sh && tools/build-web.sh`);
-    process.exit(SKIP);
-  }
-}
 const chromium = findChromium();
 if (!chromium) {
   console.log('skipped: no chromium on PATH (tools/setup-web.sh installs it; or set TARNWICK_CHROMIUM)');

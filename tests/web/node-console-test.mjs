@@ -11,17 +11,13 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { webBuild } from './webbuild.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const here = path.dirname(new URL(import.meta.url).pathname);
-const webDir = path.resolve(option('--web', path.join(here, '../../build-web/web')));
+const webDir = webBuild(args, ['tarnwick-node.js', 'tarnwick-node.wasm']);
 const desktop = option('--desktop', null);
 const game = path.join(webDir, 'tarnwick-node.js');
-if (!fs.existsSync(game)) {
-  console.log(`skipped: no ${game}; make the web build with tools/setup-web.sh && tools/build-web.sh`);
-  process.exit(77);
-}
 
 const failures = [];
 function check(ok, what, detail = '') {
