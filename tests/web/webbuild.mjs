@@ -24,7 +24,8 @@ export function webBuild(args, files) {
       process.exit(77);
     }
   }
-  const built = Math.min(...files.map((f) => fs.statSync(path.join(dir, f)).mtimeMs));
+  // The game's last link; the page and data files are only rewritten when their own sources change.
+  const built = fs.statSync(path.join(dir, files.find((f) => f.endsWith('.wasm')))).mtimeMs;
   const edited = Math.max(newest(path.join(sourceRoot, 'src')), newest(path.join(sourceRoot, 'assets')));
   if (edited > built) console.log(`note: ${dir} is older than the sources; tools/build-web.sh brings it up to date`);
   return dir;
