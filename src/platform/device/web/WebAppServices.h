@@ -14,9 +14,17 @@ public:
     /// Asks for (or lets go of) a screen wake lock; browsers without one ignore it.
     void keepScreenAwake(bool awake) override;
 
+    /// The browser has the Web Share API (phones, some desktops).
+    bool hasShareService() const override;
+    /// market: addresses reach the store app from Android's browsers only.
+    bool hasStoreApp() const override;
+    /// A desktop browser (a mouse, not a finger) gets the game's Quit button; a phone leaves with its back key.
+    bool isDesktop() const override;
+
 protected:
-    /// Opens the checked address in a new tab, with no handle back to the game's page.
-    void launch(const std::string& url) override;
+    /// Opens the checked address in a new tab, with no handle back to the game's page; false when the
+    /// page has no way to open it.
+    bool launch(const std::string& url) override;
 };
 
 }  // namespace tw
