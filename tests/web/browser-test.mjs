@@ -118,6 +118,8 @@ try {
   await openGame(page, url);
   console.log(page.consoleLines.find((l) => l.startsWith('window:')) || 'no window line in the page console');
   check(await page.evaluate('document.title') === 'Tarnwick', 'the page is titled Tarnwick');
+  const started = await page.evaluate('Module.arguments.join(" ")');
+  check(/--quality low --render-scale 1\b/.test(started), `on a software renderer the page asks for the low quality level at full scale (${started})`);
   check(await page.evaluate('getComputedStyle(document.getElementById("loading")).display') === 'none', 'the loading screen is gone once the game runs');
 
   // Splash: a browser that holds sound back until a gesture gets the hint; a tap wakes the sound.
