@@ -203,7 +203,7 @@ void HudCameraScript::ResetCar() {
 
 void HudCameraScript::RespawnPlayer() {
     engine().store().setInt(keys::Respawn, 0);
-    engine().scenes().loadAsync(scenes::GamePlay);
+    engine().scenes().loadAsync(replayScene(engine().store(), scenes::GamePlay));
 }
 
 std::string HudCameraScript::clockText(float seconds) {
@@ -289,7 +289,7 @@ void HudCameraScript::restart() {
 
 Routine HudCameraScript::Wait() {
     co_await WaitSeconds{2.0f};
-    engine().scenes().loadAsync(scenes::Gameplay);
+    engine().scenes().loadAsync(replayScene(engine().store(), scenes::Gameplay));
     engine().listenerVolume = 1.0f;
 }
 
