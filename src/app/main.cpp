@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;
     }
+    // From here on the store's problems (a save that meets a lock) reach the player
+    // through the game's own log, in the console and in the window's output alike.
+    tw::Engine* running = engine.get();
+    engine->store().setLog([running](const std::string& message) { running->log().error(message); });
     const auto& build = engine->scenes().buildList();
     std::string first = options.sceneName.empty() ? (build.empty() ? "" : build.front().name) : options.sceneName;
     if (options.headless) {
