@@ -1,0 +1,47 @@
+#include "FuzzEngine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Boot.h"
+#include "platform/Engine.h"
+
+namespace tw::fuzz {
+
+namespace {
+
+// Inputs may ask the game to quit, open links or share; none of that may pile up or stop the run.
+class QuietServices final : public AppServices {
+public:
+    void quit() override {}
+    bool openURL(std::string_view url) override { return isSafeOutboundURL(url); }
+    void share(std::string_view, std::string_view) override {}
+};
+
+constexpr int kInputsPerEngine = 2000;
+
+}  // namespace
+
+Engine& engineForInput() {
+    static std::unique_ptr<Engine> engine;
+    static int inputs = 0;
+    if (!engine || ++inputs >= kInputsPerEngine) {
+        engine.reset();
+        engine = bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::make_unique<QuietServices>());
+        inputs = 0;
+    }
+    return *engine;
+}
+
+std::string writeScratch(const std::uint8_t* data, std::size_t size, const char* extension) {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("tarnwick-fuzz-" + std::to_string(::getpid()) + extension)).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+}  // namespace tw::fuzz
