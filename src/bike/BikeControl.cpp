@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -37,6 +38,24 @@ constexpr float kBoostExhaustRate = 50.0f;
 void setVolume(AudioSource& source, float volume) { source.volume = clamp01(volume); }
 
 bool isRear(int wheelIndex) { return wheelIndex == 1; }
+
+// The tyre layers glide to their level instead of jumping to it: a slide's slip hovers around
+// the skid threshold, and a level set outright would switch the hiss on and off with it.
+constexpr float kRollingVolume = 0.5f;
+constexpr float kSurfaceFadeInSeconds = 0.25f;   // silence to full volume
+constexpr float kSurfaceFadeOutSeconds = 0.4f;   // full volume to silence
+
+void fadeSurfaceVolume(AudioSource& source, float target, float dt) {
+    const float seconds = target > source.volume ? kSurfaceFadeInSeconds : kSurfaceFadeOutSeconds;
+    setVolume(source, moveTowards(source.volume, target, dt / seconds));
+}
+
+/// The skid clip while the tyre slides; afterwards the ground's rolling clip, at once when the
+/// wheel rolls on (a looping skid clip never ends by itself), else once the source has stopped.
+void surfaceClip(AudioSource& source, const HitGround& ground, bool sliding, bool rolling) {
+    if (sliding) source.clip = ground.brakeSound;
+    else if (source.clip != ground.groundSound && (rolling || !source.isPlaying())) source.clip = ground.groundSound;
+}
 
 }  // namespace
 
@@ -473,6 +492,7 @@ GameObject* BikeControl::wheelParticle(int i) {
     AudioSource& sound = copy.addComponent<AudioSource>();
     sound.loop = true;
     sound.spatial = true;
+    sound.volume = 0.0f;  // the tyre layers fade in from silence
     // The template usually waits switched off inside the bike; its copies work.
     if (!copy.activeSelf()) copy.setActive(true);
     slot = &copy;
@@ -488,30 +508,32 @@ void BikeControl::surfaceEffects(int i, const WheelHit& hit) {
     if (!ps || !sound) return;
 
     const float sideSlip = std::fabs(hit.sidewaysSlip);
-    const bool skidding = brake || sideSlip > 0.5f;
     const std::string* surface = hit.collider ? &hit.collider->gameObject().tag : nullptr;
-    bool dusty = false;
-    for (const HitGround& h : bikeSetting.hitGround) {
-        if (!surface || h.tag != *surface) continue;
-        dusty = h.grounded;
-        if (skidding && speed > 1.0f) sound->clip = h.brakeSound;
-        else if (sound->clip != h.groundSound && !sound->isPlaying()) sound->clip = h.groundSound;
-        ps->startColor = h.brakeColor;
+    const HitGround* ground = nullptr;
+    for (const HitGround& h : bikeSetting.hitGround)
+        if (surface && h.tag == *surface) ground = &h;  // the last matching entry wins
+    const bool rolling = ground && ground->grounded && speed > 5.0f && !brake;
+    if (ground) {
+        surfaceClip(*sound, *ground, (brake || sideSlip > 0.5f) && speed > 1.0f, rolling);
+        ps->startColor = ground->brakeColor;
     }
 
-    if (dusty && speed > 5.0f && !brake) {
+    const float dt = engine().time().deltaTime;
+    if (rolling) {
         ps->emitting = true;
-        setVolume(*sound, 0.5f);
         if (!sound->isPlaying()) sound->play();
+        fadeSurfaceVolume(*sound, kRollingVolume, dt);
     } else if ((brake || sideSlip > 0.6f) && speed > 1.0f) {
         if (accel < 0.0f || isRear(i)) {
             if (!sound->isPlaying()) sound->play();
             ps->emitting = true;
-            setVolume(*sound, clamp(speed / 60.0f, 0.0f, 1.0f));
+            fadeSurfaceVolume(*sound, clamp(speed / 60.0f, 0.0f, 1.0f), dt);
         }
     } else {
         ps->emitting = false;
-        setVolume(*sound, lerp(sound->volume, 0.0f, engine().time().deltaTime * 10.0f));
+        fadeSurfaceVolume(*sound, 0.0f, dt);
+        // Stopped once silent, so the next sound this wheel makes starts on the ground's own clip.
+        if (sound->volume == 0.0f && sound->isPlaying()) sound->stop();
     }
 }
 

@@ -1,7 +1,8 @@
 #include "platform/Assets.h"
 
-#include "platform/Reflect.h"
-#include "platform/SceneLoader.h"
+#include <type_traits>
+
+#include "platform/JsonFile.h"
 
 namespace tw {
 
@@ -12,9 +13,15 @@ using nlohmann::json;
 Color readColor(const json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         throw LoadError(where + ": expected a colour [r, g, b] or [r, g, b, a]");
-    for (const auto& v : j)
-        if (!v.is_number()) throw LoadError(where + ": colour parts must be numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        try {
+            c[i] = jsonFloat(j[i]);
+        } catch (const LoadError& e) {
+            throw LoadError(where + ": colour part " + std::to_string(i) + ": " + e.what());
+        }
+    }
+    return {c[0], c[1], c[2], c[3]};
 }
 
 void addFace(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
@@ -126,6 +133,52 @@ bool buildPrimitive(std::string_view shape, Mesh& m) {
 
 namespace {
 
+/// Largest generated texture edge, in texels: 2048 x 2048 is already 16 MB on the GPU.
+constexpr int kMaxTextureSize = 2048;
+/// Longest synthesised clip: a music loop, not an album.
+constexpr float kMaxClipSeconds = 300.0f;
+
+/// One manifest entry's optional fields, each read through the checked readers.
+class Entry {
+public:
+    Entry(const json& j, std::string where) : j_(j), where_(std::move(where)) {}
+    const std::string& where() const { return where_; }
+    bool has(const char* key) const { return j_.contains(key); }
+    const json& at(const char* key) const { return j_[key]; }
+
+    std::string text(const char* key, std::string fallback) const {
+        return has(key) ? guarded(key, [&] { return jsonString(j_[key]); }) : fallback;
+    }
+    bool flag(const char* key, bool fallback) const { return has(key) ? guarded(key, [&] { return jsonBool(j_[key]); }) : fallback; }
+    float number(const char* key, float fallback, float min, float max) const {
+        if (!has(key)) return fallback;
+        return guarded(key, [&] {
+            checkRange(j_[key], min, max);
+            return jsonFloat(j_[key]);
+        });
+    }
+    int whole(const char* key, int fallback, int min, int max) const {
+        if (!has(key)) return fallback;
+        return guarded(key, [&] {
+            int v = jsonInt(j_[key]);
+            checkRange(j_[key], min, max);
+            return v;
+        });
+    }
+
+private:
+    template <class F>
+    std::invoke_result_t<F> guarded(const char* key, F&& read) const {
+        try {
+            return read();
+        } catch (const LoadError& e) {
+            throw LoadError(where_ + ": field '" + key + "': " + e.what());
+        }
+    }
+    const json& j_;
+    std::string where_;
+};
+
 /// Runs `read` for every named entry of one manifest table; any fault names the file and the entry.
 template <class F>
 void forEachEntry(const json& root, const std::string& path, const char* table, const char* kind, F&& read) {
@@ -135,12 +188,7 @@ void forEachEntry(const json& root, const std::string& path, const char* table, 
     for (const auto& [name, entry] : entries.items()) {
         std::string where = path + ": " + kind + " '" + name + "'";
         if (!entry.is_object()) throw LoadError(where + ": expected an object");
-        try {
-            read(name, entry, where);
-        } catch (const json::exception& e) {
-            // A value of the wrong kind (a number for a name, say) is a broken entry, not a crash.
-            throw LoadError(where + ": " + e.what());
-        }
+        read(name, Entry(entry, where));
     }
 }
 
@@ -149,30 +197,30 @@ void forEachEntry(const json& root, const std::string& path, const char* table, 
 void Assets::loadManifest(const std::string& path) {
     json j = readJsonFile(path);
     if (!j.is_object()) throw LoadError(path + ": expected an object with textures, materials and clips");
-    forEachEntry(j, path, "textures", "texture", [&](const std::string& name, const json& t, const std::string& where) {
+    forEachEntry(j, path, "textures", "texture", [&](const std::string& name, const Entry& t) {
         Texture& tex = add<Texture>(name);
-        if (t.contains("color")) tex.color = readColor(t["color"], where);
-        if (t.contains("second")) tex.secondColor = readColor(t["second"], where);
-        tex.pattern = t.value("pattern", "solid");
-        tex.size = t.value("size", 64);
+        if (t.has("color")) tex.color = readColor(t.at("color"), t.where() + ": field 'color'");
+        if (t.has("second")) tex.secondColor = readColor(t.at("second"), t.where() + ": field 'second'");
+        tex.pattern = t.text("pattern", "solid");
+        tex.size = t.whole("size", 64, 1, kMaxTextureSize);
     });
-    forEachEntry(j, path, "materials", "material", [&](const std::string& name, const json& m, const std::string& where) {
+    forEachEntry(j, path, "materials", "material", [&](const std::string& name, const Entry& m) {
         Material& mat = add<Material>(name);
-        if (m.contains("texture")) {
-            auto texName = m["texture"].get<std::string>();
+        if (m.has("texture")) {
+            auto texName = m.text("texture", "");
             mat.mainTexture = find<Texture>(texName);
-            if (!mat.mainTexture) throw LoadError(where + ": no texture named \"" + texName + "\"");
+            if (!mat.mainTexture) throw LoadError(m.where() + ": no texture named \"" + texName + "\"");
         }
-        if (m.contains("color")) mat.color = readColor(m["color"], where);
-        mat.transparent = m.value("transparent", false);
-        mat.unlit = m.value("unlit", false);
+        if (m.has("color")) mat.color = readColor(m.at("color"), m.where() + ": field 'color'");
+        mat.transparent = m.flag("transparent", false);
+        mat.unlit = m.flag("unlit", false);
     });
-    forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const json& c, const std::string&) {
+    forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const Entry& c) {
         AudioClip& clip = add<AudioClip>(name);
-        clip.synth = c.value("synth", "tone");
-        clip.length = c.value("length", 1.0f);
-        clip.frequency = c.value("frequency", 440.0f);
-        clip.loopable = c.value("loop", false);
+        clip.synth = c.text("synth", "tone");
+        clip.length = c.number("length", 1.0f, 0.0f, kMaxClipSeconds);
+        clip.frequency = c.number("frequency", 440.0f, 0.0f, 20000.0f);
+        clip.loopable = c.flag("loop", false);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Camera.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 void Camera::describe(TypeBuilder<Camera>& b) {

@@ -4,7 +4,10 @@
 
 #include "BikeFixture.h"
 
+#include <algorithm>
+
 #include "bike/ParticleSystem.h"
+#include "level/HudCameraScript.h"
 #include "platform/AudioSource.h"
 #include "platform/Light.h"
 
@@ -110,9 +113,87 @@ TEST_F(BikeEffects, HandBrakeSkidsTheRearWheelOnlyWithVolumeBySpeed) {
     step();
     step();
     EXPECT_TRUE(wheelDust(1).emitting);
-    EXPECT_NEAR(wheelSound(1).volume, clamp(bike->speed / 60.0f, 0.0f, 1.0f), 0.03f);
     EXPECT_EQ(wheelSound(1).clip, bike->bikeSetting.hitGround.at(0).brakeSound);
+    // The skid fades in rather than jumping to its level...
+    EXPECT_GT(wheelSound(1).volume, 0.0f);
+    EXPECT_LT(wheelSound(1).volume, 0.2f);
+    // ...which then follows the speed.
+    seconds(0.3f);
+    ASSERT_GT(bike->speed, 10.0f);
+    EXPECT_NEAR(wheelSound(1).volume, clamp(bike->speed / 60.0f, 0.0f, 1.0f), 0.03f);
     EXPECT_FALSE(wheelDust(0).emitting);  // the front wheel never skids with the throttle open
+    EXPECT_FLOAT_EQ(wheelSound(0).volume, 0.0f);
+}
+
+TEST_F(BikeEffects, AfterASlideOnDirtTheRollingSoundComesBack) {
+    rideFor(2);
+    Vec3 p = bike->transform().position();
+    bike->transform().setPosition({60, p.y, 80});
+    seconds(0.5f);
+    const HitGround& dirt = bike->bikeSetting.hitGround.at(1);
+    ASSERT_EQ(wheelSound(1).clip, dirt.groundSound);
+    handBrake(true);
+    seconds(0.3f);
+    EXPECT_EQ(wheelSound(1).clip, dirt.brakeSound);
+    handBrake(false);
+    seconds(1);
+    ASSERT_GT(bike->speed, 5.0f);
+    // The skid clip loops, so it never ends by itself: rolling on hands back to the dirt's sound.
+    EXPECT_EQ(wheelSound(1).clip, dirt.groundSound);
+    EXPECT_FLOAT_EQ(wheelSound(1).volume, 0.5f);
+    EXPECT_TRUE(wheelSound(1).isPlaying());
+}
+
+TEST_F(BikeEffects, AQuietWheelStopsOnceSilentAndStartsAgainOnItsRollingClip) {
+    rideFor(2);
+    handBrake(true);
+    seconds(0.5f);
+    ASSERT_TRUE(wheelSound(1).isPlaying());
+    handBrake(false);
+    seconds(1);  // street: no rolling dust, so the skid fades out to silence
+    EXPECT_FLOAT_EQ(wheelSound(1).volume, 0.0f);
+    EXPECT_FALSE(wheelSound(1).isPlaying());
+    EXPECT_EQ(wheelSound(1).clip, bike->bikeSetting.hitGround.at(0).groundSound);
+}
+
+// A player's hard bends on level 1: the tyres slide past the skid threshold and back many times.
+TEST(BikeEffectsRide, TyreLayersGlideThroughARealCorneringRide) {
+    auto engine = makeEngine();
+    HudCameraScript* hud = startGameplay(*engine, 1);
+    ASSERT_NE(hud, nullptr);
+    hud->ActiveCam();
+    BikeControl* bike = nullptr;
+    for (GameObject* object : engine->scene()->objects())
+        if (auto* b = object->getComponent<BikeControl>(); b && b->activeControl && object->activeInHierarchy()) bike = b;
+    ASSERT_NE(bike, nullptr);
+
+    struct Layer {
+        float last = 0.0f, largestStep = 0.0f, loudest = 0.0f;
+        int skidFrames = 0;
+    };
+    Layer layers[2];
+    bike->accelFwd = 1.0f;
+    for (int frame = 0; frame < 14 * 60; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        bike->steerAmount = (t > 4 && t < 7) ? 1.0f : (t > 9 && t < 12) ? -0.6f : 0.0f;
+        runFrames(*engine, 1);
+        ASSERT_EQ(engine->scene()->name(), "Gameplay");
+        for (int i = 0; i < 2; ++i) {
+            GameObject* holder = bike->Particle[static_cast<size_t>(i)];
+            const AudioSource* sound = holder ? holder->getComponent<AudioSource>() : nullptr;
+            if (!sound) continue;
+            Layer& l = layers[i];
+            l.largestStep = std::max(l.largestStep, std::fabs(sound->volume - l.last));
+            l.loudest = std::max(l.loudest, sound->volume);
+            if (sound->clip == bike->bikeSetting.hitGround.at(0).brakeSound && sound->volume > 0.0f) ++l.skidFrames;
+            l.last = sound->volume;
+        }
+    }
+    // The ride really slid: the rear skid sounded, loud, for a good while.
+    EXPECT_GT(layers[1].skidFrames, 60);
+    EXPECT_GT(layers[1].loudest, 0.7f);
+    // One frame runs at most one or two physics steps of fading.
+    for (const Layer& l : layers) EXPECT_LE(l.largestStep, 0.1f);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Music.h"
 #include "platform/Scene.h"
 #include "platform/device/AudioSynth.h"
 
@@ -17,6 +20,10 @@ namespace {
 constexpr int kSampleRate = 44100;
 /// One-shot voices sounding at once; the oldest is cut when more are asked for.
 constexpr size_t kVoicePool = 24;
+/// Seconds a playing source takes to hand over from one clip to the next.
+constexpr float kCrossfadeSeconds = 0.12f;
+/// Seconds the music fades out over when a scene has none.
+constexpr float kMusicFadeOutSeconds = 1.0f;
 
 }  // namespace
 
@@ -40,6 +47,8 @@ std::unique_ptr<AudioDevice> AudioDevice::open(Engine& engine) {
 AudioDevice::~AudioDevice() {
     if (context_) {
         forgetSources();
+        release(music_);
+        release(fadingMusic_);
         if (!voices_.empty()) alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
         for (auto& [clip, id] : buffers_) alDeleteBuffers(1, &id);
         alcMakeContextCurrent(nullptr);
@@ -80,15 +89,29 @@ void AudioDevice::place(ALuint source, const AudioSource& from) {
     }
 }
 
-void AudioDevice::mirror(const AudioSource& src, Mirror& m) {
+void AudioDevice::crossfade(Mirror& m) {
+    ALfloat gain = 0;
+    alGetSourcef(m.source, AL_GAIN, &gain);
+    fades_.push_back({m.source, gain});
+    alGenSources(1, &m.source);
+    m.fadeIn = 0.0f;
+}
+
+void AudioDevice::mirror(const AudioSource& src, Mirror& m, float dt) {
     if (!m.source) alGenSources(1, &m.source);
     if (src.clip != m.clip) {
-        alSourceStop(m.source);
+        ALint was = AL_STOPPED;
+        alGetSourcei(m.source, AL_SOURCE_STATE, &was);
+        // A sound that carries on with another clip (a tyre going from rolling to skidding) hands
+        // over in a short crossfade; a hard switch of buffers clicks and jumps.
+        if (m.clip && src.clip && was == AL_PLAYING && src.playCount == m.playCount) crossfade(m);
+        else alSourceStop(m.source);
         alSourcei(m.source, AL_BUFFER, src.clip ? static_cast<ALint>(buffer(*src.clip)) : 0);
         m.clip = src.clip;
         m.playCount = -1;
     }
-    alSourcef(m.source, AL_GAIN, src.mute ? 0.0f : std::max(0.0f, src.volume));
+    m.fadeIn = std::min(1.0f, m.fadeIn + dt / kCrossfadeSeconds);
+    alSourcef(m.source, AL_GAIN, src.mute ? 0.0f : std::max(0.0f, src.volume) * m.fadeIn);
     alSourcef(m.source, AL_PITCH, std::clamp(src.pitch, 0.05f, 4.0f));
     alSourcei(m.source, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
     place(m.source, src);
@@ -107,6 +130,62 @@ void AudioDevice::mirror(const AudioSource& src, Mirror& m) {
         m.playCount = src.playCount;
     } else if (src.loop && state != AL_PLAYING) {
         alSourcePlay(m.source);
+    }
+}
+
+void AudioDevice::stepFades(float dt) {
+    for (Fade& f : fades_) {
+        f.gain = std::max(0.0f, f.gain - dt / kCrossfadeSeconds);
+        alSourcef(f.source, AL_GAIN, f.gain);
+    }
+    std::erase_if(fades_, [](const Fade& f) {
+        if (f.gain > 0.0f) return false;
+        alSourceStop(f.source);
+        alDeleteSources(1, &f.source);
+        return true;
+    });
+}
+
+void AudioDevice::release(MusicVoice& voice) {
+    if (voice.source) {
+        alSourceStop(voice.source);
+        alDeleteSources(1, &voice.source);
+    }
+    voice = {};
+}
+
+void AudioDevice::syncMusic(const Music* wanted, float dt) {
+    const AudioClip* clip = wanted ? wanted->clip : nullptr;
+    const float fade = wanted ? std::max(wanted->fadeSeconds, 0.05f) : kMusicFadeOutSeconds;
+    if (clip != music_.clip) {
+        // The tune playing makes way, fading out from where it is; the new one fades in from silence.
+        release(fadingMusic_);
+        fadingMusic_ = music_;
+        fadingMusic_.fadeRate = fadingMusic_.gain / fade;
+        music_ = {};
+        if (clip) {
+            alGenSources(1, &music_.source);
+            alSourcei(music_.source, AL_BUFFER, static_cast<ALint>(buffer(*clip)));
+            alSourcei(music_.source, AL_LOOPING, AL_TRUE);
+            alSourcei(music_.source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(music_.source, AL_POSITION, 0, 0, 0);
+            alSourcef(music_.source, AL_ROLLOFF_FACTOR, 0.0f);
+            alSourcef(music_.source, AL_GAIN, 0.0f);
+            alSourcePlay(music_.source);
+            music_.clip = clip;
+        }
+    }
+    if (music_.source) {
+        assert(wanted && "a tune plays only while a scene asks for it");
+        // Whatever the level, a fade in or a change of volume takes `fade` seconds.
+        const float volume = clamp01(wanted->volume);
+        music_.gain = moveTowards(music_.gain, volume, std::max(volume, 0.01f) * dt / fade);
+        alSourcef(music_.source, AL_GAIN, music_.gain);
+    }
+    if (fadingMusic_.source) {
+        fadingMusic_.gain = moveTowards(fadingMusic_.gain, 0.0f, fadingMusic_.fadeRate * dt);
+        alSourcef(fadingMusic_.source, AL_GAIN, fadingMusic_.gain);
+        if (fadingMusic_.gain == 0.0f) release(fadingMusic_);
     }
 }
 
@@ -146,16 +225,25 @@ void AudioDevice::startVoices(const AudioSource& src, Mirror& m) {
 }
 
 void AudioDevice::sync(const Scene& scene, Vec3 listenerPosition, Quat listenerRotation) {
+    // Sound runs on real time, so fades carry on while the game is frozen.
+    const float dt = engine_.time().unscaledDeltaTime;
+    const Music* music = nullptr;
     for (auto& [source, m] : sources_) m.seen = false;
     for (GameObject* object : scene.objects())
         for (const auto& component : object->components()) {
+            if (auto* tune = dynamic_cast<const Music*>(component.get())) {
+                if (!music && tune->enabled() && object->activeInHierarchy()) music = tune;
+                continue;
+            }
             auto* src = dynamic_cast<const AudioSource*>(component.get());
             if (!src) continue;
             Mirror& m = sources_[src];
             m.seen = true;
-            mirror(*src, m);
+            mirror(*src, m, dt);
             startVoices(*src, m);
         }
+    stepFades(dt);
+    syncMusic(music, dt);
     for (auto it = sources_.begin(); it != sources_.end();) {
         if (it->second.seen) {
             ++it;
@@ -191,6 +279,11 @@ void AudioDevice::forgetSources() {
     }
     sources_.clear();
     for (ALuint v : voices_) alSourceStop(v);
+    for (Fade& f : fades_) {
+        alSourceStop(f.source);
+        alDeleteSources(1, &f.source);
+    }
+    fades_.clear();
 }
 
 }  // namespace tw

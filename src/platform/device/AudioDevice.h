@@ -1,7 +1,10 @@
 #pragma once
 // Mirrors every AudioSource to an OpenAL source once a frame: clip, play and
-// stop, volume, pitch, mute, loop, position, and one-shot voices. The
-// listener follows the drawing camera; its gain is engine.listenerVolume.
+// stop, volume, pitch, mute, loop, position, and one-shot voices. A playing
+// source that changes clip crossfades to it rather than cutting. The scene's
+// Music plays on its own pair of sources that fade between tunes and outlive
+// scene changes. The listener follows the drawing camera; its gain is
+// engine.listenerVolume.
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -16,6 +19,7 @@ namespace tw {
 
 class AudioSource;
 class Engine;
+class Music;
 class Log;
 class Scene;
 struct AudioClip;
@@ -32,10 +36,12 @@ public:
     void sync(const Scene& scene, Vec3 listenerPosition, Quat listenerRotation);
     /// Silences everything while the window is in the background.
     void setPaused(bool paused);
-    /// Stops and forgets every source, for when the scene is replaced.
+    /// Stops and forgets every source, for when the scene is replaced; the music plays on.
     void forgetSources();
     /// Sources currently mirrored, for tests.
     size_t mirrored() const { return sources_.size(); }
+    /// The tune playing (or fading in), for tests; null when none is.
+    const AudioClip* music() const { return music_.clip; }
 
 private:
     struct Mirror {
@@ -44,11 +50,29 @@ private:
         int playCount = -1;
         long lastVoice = 0;
         bool seen = false;
+        /// 0..1 while the source fades in after a crossfade from another clip.
+        float fadeIn = 1.0f;
+    };
+    /// A device source on its way out, dropping `gain` to nothing.
+    struct Fade {
+        ALuint source = 0;
+        float gain = 0.0f;
+    };
+    struct MusicVoice {
+        ALuint source = 0;
+        const AudioClip* clip = nullptr;
+        float gain = 0.0f;
+        /// Gain per second while it fades out.
+        float fadeRate = 0.0f;
     };
 
     explicit AudioDevice(Engine& engine) : engine_(engine) {}
     ALuint buffer(const AudioClip& clip);
-    void mirror(const AudioSource& source, Mirror& m);
+    void mirror(const AudioSource& source, Mirror& m, float dt);
+    void crossfade(Mirror& m);
+    void stepFades(float dt);
+    void syncMusic(const Music* wanted, float dt);
+    static void release(MusicVoice& voice);
     void startVoices(const AudioSource& source, Mirror& m);
     ALuint freeVoice();
     static void place(ALuint source, const AudioSource& from);
@@ -59,6 +83,9 @@ private:
     std::map<const AudioClip*, ALuint> buffers_;
     std::map<const AudioSource*, Mirror> sources_;
     std::vector<ALuint> voices_;
+    std::vector<Fade> fades_;
+    MusicVoice music_;
+    MusicVoice fadingMusic_;
     bool paused_ = false;
 };
 
