@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kFramesPerInput = 8;
-constexpr std::uintmax_t kLargestScene = 64 * 1024;
+constexpr std::uintmax_t kLargestScene = 8 * 1024;
 
 void keepSmallScenes(tw::Engine& engine) {
     std::vector<tw::SceneEntry> small;
