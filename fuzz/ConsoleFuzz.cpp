@@ -33,12 +33,7 @@ void keepSmallScenes(tw::Engine& engine) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tw::Engine& engine = tw::fuzz::engineForInput();
-    static tw::Engine* trimmed = nullptr;
-    if (trimmed != &engine) {
-        keepSmallScenes(engine);
-        trimmed = &engine;
-    }
+    tw::Engine& engine = tw::fuzz::engineForInput(keepSmallScenes);
     // Every input starts from the same screen, so a finding replays on its own.
     engine.scenes().loadNow("Splash");
     int frames = 0;

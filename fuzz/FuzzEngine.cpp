@@ -25,12 +25,13 @@ constexpr int kInputsPerEngine = 2000;
 
 }  // namespace
 
-Engine& engineForInput() {
+Engine& engineForInput(void (*prepare)(Engine&)) {
     static std::unique_ptr<Engine> engine;
     static int inputs = 0;
     if (!engine || ++inputs >= kInputsPerEngine) {
         engine.reset();
         engine = bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::make_unique<QuietServices>());
+        if (prepare != nullptr) prepare(*engine);
         inputs = 0;
     }
     return *engine;
