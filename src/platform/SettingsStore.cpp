@@ -186,8 +186,10 @@ FileVerdict examineOpen(sqlite3* db) {
 // A URI that opens `path` read-only; `immutable` also tells SQLite that nothing can change
 // it, so it needs no lock and no shared-memory file (which a read-only file system cannot hold).
 std::string readOnlyUri(const fs::path& path, bool immutable) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
     std::string uri = "file:";
-    for (const char c : fs::absolute(path).string()) {
+    for (const char c : (ec ? path : absolute).string()) {
         const auto byte = static_cast<unsigned char>(c);
         if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
             uri += c;
@@ -457,7 +459,8 @@ fs::path SettingsStore::defaultPath() {
 std::unique_ptr<SettingsStore> SettingsStore::connect(const fs::path& path, bool createSchema, Waits waits,
                                                       const LogFn& logError) {
     const std::string name = path.string();
-    const bool existed = fs::exists(path);
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbPtr db(raw);
