@@ -37,12 +37,25 @@ Engine& engineForInput(void (*prepare)(Engine&)) {
     return *engine;
 }
 
+namespace {
+
+// This process's scratch file, removed when the run ends.
+struct ScratchFile {
+    std::string path;
+    ~ScratchFile() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove(path, ec);
+    }
+};
+
+}  // namespace
+
 std::string writeScratch(const std::uint8_t* data, std::size_t size, const char* extension) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("tarnwick-fuzz-" + std::to_string(::getpid()) + extension)).string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    static ScratchFile scratch{
+        (std::filesystem::temp_directory_path() / ("tarnwick-fuzz-" + std::to_string(::getpid()) + extension)).string()};
+    std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path;
+    return scratch.path;
 }
 
 }  // namespace tw::fuzz

@@ -125,13 +125,23 @@ private:
     bool held_ = false;
 };
 
+// This process's scratch folder, emptied for every input and removed when the run ends.
+struct ScratchFolder {
+    fs::path dir;
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
 fs::path scratchStore() {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path dir = base / ("tarnwick-fuzz-store-" + std::to_string(::getpid()));
+    static const ScratchFolder scratch{
+        (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        ("tarnwick-fuzz-store-" + std::to_string(::getpid()))};
     std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
-    return dir / "progress.db";
+    fs::remove_all(scratch.dir, ec);
+    fs::create_directories(scratch.dir, ec);
+    return scratch.dir / "progress.db";
 }
 
 }  // namespace
