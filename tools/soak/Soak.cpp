@@ -350,7 +350,13 @@ int main(int argc, char** argv) {
     }
 
     int nan = 0, falls = 0, endless = 0, other = 0;
+    // The autopilot finishes every level on every bike; a ride it loses is a regression too.
+    std::vector<std::string> unfinished;
     for (const Result& r : results) {
+        const Ride& planned = rides[static_cast<std::size_t>(r.index)];
+        if (r.problem.empty() && planned.autopilot && r.outcome != "LevelComplete") {
+            unfinished.push_back(describe(planned) + " (" + r.outcome + ")");
+        }
         if (r.problem.empty() || r.problem == "crashed") continue;
         if (r.problem.find("NaN") != std::string::npos) {
             ++nan;
@@ -371,8 +377,9 @@ int main(int argc, char** argv) {
     const bool flat = growth <= std::max(16L * 1024, early / 10);
     std::cout << "\nsoak: " << results.size() << " rides, " << crashes << " crashes, " << nan << " NaN or infinite poses, "
               << falls << " falls through the world, " << endless << " rides that never ended, " << other
-              << " other problems\n"
+              << " other problems, " << unfinished.size() << " autopilot rides that did not finish the level\n"
               << "soak: memory after the first rides " << early / 1024 << " MB, after the last rides " << late / 1024
               << " MB (" << (flat ? "flat" : "GROWING") << "), peak " << peak / 1024 << " MB\n";
-    return crashes + nan + falls + endless + other == 0 && flat ? 0 : 1;
+    for (const std::string& ride : unfinished) std::cout << "soak: not finished: " << ride << '\n';
+    return crashes + nan + falls + endless + other == 0 && unfinished.empty() && flat ? 0 : 1;
 }
