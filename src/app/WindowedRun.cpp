@@ -4,9 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
+#include "app/GameDevice.h"
 #include "app/Runs.h"
-#include "bike/Autopilot.h"
-#include "bike/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Engine.h"
 #include "platform/device/DesktopAppServices.h"
@@ -29,6 +28,9 @@ DesktopOptions deviceOptions(const CommandLine& options) {
     d.audio = !options.mute;
     d.screenshotPath = options.screenshotPath;
     d.screenshotAfter = options.screenshotAfter;
+    // A script's waits count frames of 1/60 s, as in a headless run; fixed steps make the moments it
+    // reaches (and the screenshots it takes) the same on every machine.
+    if (!options.scriptPath.empty()) d.fixedFrameSeconds = kHeadlessFrame;
     return d;
 }
 
@@ -57,25 +59,13 @@ int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& option
 }  // namespace
 
 int runWindowed(Engine& engine, const CommandLine& options) {
+    engine.renderSettings() = options.render;
     auto device = DesktopDevice::open(engine, deviceOptions(options));
     if (!device) {
         std::cerr << "error: no window could be opened (is there a display?); try --headless\n";
         return 1;
     }
-    // Particles are game components; the device only draws the billboards it is handed.
-    device->setBillboardSource([](const Scene& scene, std::vector<Billboard>& out) {
-        for (GameObject* object : scene.objects()) {
-            if (!object->activeInHierarchy()) continue;
-            for (auto* system : object->getComponents<ParticleSystem>())
-                for (const auto& p : system->particles()) out.push_back({p.position, p.size, p.color});
-        }
-    });
-    if (options.autopilot) {
-        // Demos ride every level they reach; the autopilot idles in scenes without a ride.
-        auto engage = [](Scene& scene) { Autopilot::engage(scene).startsRide = true; };
-        engine.sceneSetup.push_back(engage);
-        if (engine.scene()) engage(*engine.scene());
-    }
+    connectGameToDevice(engine, *device, options);
     if (!options.scriptPath.empty()) return runScripted(engine, *device, options);
     return device->run();
 }

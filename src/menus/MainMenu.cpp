@@ -16,10 +16,6 @@ constexpr float kLoadingWait = 2.0f;
 
 }  // namespace
 
-namespace {
-
-}  // namespace
-
 void MainMenu::awake() { engine().app().keepScreenAwake(true); }
 
 void MainMenu::start() {

@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Reflect.h"
+#include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/TemplateLibrary.h"
@@ -40,6 +41,8 @@ public:
     TemplateLibrary& templates() { return templates_; }
     Scene* scene() const { return scenes_.current(); }
     const std::string& assetDir() const { return assetDir_; }
+    /// How a window draws the 3D view; headless runs keep it but draw nothing.
+    RenderSettings& renderSettings() { return renderSettings_; }
 
     /// Global audio listener volume, 0 (silent) to 1.
     float listenerVolume = 1.0f;
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<AppServices> app_;
     TemplateLibrary templates_;
     SceneManager scenes_;
+    RenderSettings renderSettings_;
     float fixedAccumulator_ = 0.0f;
 };
 

@@ -49,8 +49,8 @@ std::unique_ptr<DesktopDevice> DesktopDevice::open(Engine& engine, const Desktop
 
 bool DesktopDevice::createWindow(int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options_.openGLES ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options_.openGLES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
@@ -151,7 +151,7 @@ bool DesktopDevice::frame() {
     lastRealSeconds_ = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
     drewThisFrame_ = false;
-    engine_.frame(std::min(lastRealSeconds_, kMaxFrameSeconds));
+    engine_.frame(options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds : std::min(lastRealSeconds_, kMaxFrameSeconds));
     noticeSceneChange();
     if (!drewThisFrame_) {
         int w = 0, h = 0;

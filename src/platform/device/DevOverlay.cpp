@@ -29,7 +29,11 @@ bool DevOverlay::init(SDL_Window* window, SDL_GLContext context) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the player's working folder
     ImGui::StyleColorsDark();
-    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The shading language of the context the window got: GLSL ES 3.00 in a browser.
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    const char* glsl = profile == SDL_GL_CONTEXT_PROFILE_ES ? "#version 300 es" : "#version 330 core";
+    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init(glsl);
     return ready_;
 }
 
@@ -99,6 +103,12 @@ void DevOverlay::draw(Engine& engine, const SceneRenderer& renderer) {
         const auto& s = renderer.stats();
         ImGui::Text("draws %d  shadow casters %d  lights %d  time scale %.1f", s.drawCalls, s.shadowCasters, s.lights,
                     engine.time().timeScale);
+        ImGui::Text("3D view %d x %d  shadowed draws %d  lit by lamps %d", s.width, s.height, s.shadowedDraws, s.litByLights);
+        // Trying the quality levels live shows what each one costs on this machine.
+        RenderSettings& render = engine.renderSettings();
+        int quality = static_cast<int>(render.quality);
+        if (ImGui::Combo("quality", &quality, "low\0medium\0high\0")) render.quality = static_cast<RenderQuality>(quality);
+        ImGui::SliderFloat("render scale", &render.renderScale, RenderSettings::kMinScale, RenderSettings::kMaxScale, "%.2f");
         ImGui::Separator();
         if (scene) {
             ImGui::Text("scene \"%s\"", scene->name().c_str());
