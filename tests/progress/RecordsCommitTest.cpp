@@ -77,10 +77,32 @@ TEST_F(RecordsCommit, AFailedRecordWriteTakesTheOutcomeWithIt) {
     EXPECT_EQ(inFile("Records.Gameplay.2.Finishes"), std::nullopt);
     EXPECT_EQ(inFile("Level"), "2") << "what was saved before stays";
     EXPECT_FALSE(logged.empty()) << "the failure is reported";
-    // Whatever the game reads now, outcome and records tell the same story.
-    const bool outcome = store->getString("GameOver") == "LevelComplete";
-    const bool records = store->getInt("Records.Gameplay.2.Finishes") == 1;
-    EXPECT_EQ(outcome, records);
+    // The game goes on reading both from memory, kept together for the next save.
+    EXPECT_EQ(store->getString("GameOver"), "LevelComplete");
+    EXPECT_EQ(store->getInt("Records.Gameplay.2.Finishes"), 1);
+    EXPECT_EQ(store->unsavedCount(), 3u + 6u + 5u + 4u) << "outcome, level record, totals, last ride";
+
+    // Once the file takes writes again, the next one that gets through brings both.
+    exec("DROP TRIGGER refuse;");
+    store->setInt("Vehicle", 3);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_EQ(inFile("GameOver"), "LevelComplete");
+    EXPECT_EQ(inFile("Records.Gameplay.2.Finishes"), "1");
+    EXPECT_EQ(inFile("Records.Last.Time"), "70000");
+    EXPECT_EQ(inFile("Vehicle"), "3");
+}
+
+TEST_F(RecordsCommit, AKilledGameWithTheBatchUnsavedHasNeitherOnTheNextStart) {
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key LIKE 'Records.%' "
+         "BEGIN SELECT RAISE(ABORT, 'forced failure'); END;");
+    RideRecord ride = rideOf(70.0);
+    writeCrashOutcome(*store, &ride);
+    // What a process killed now leaves behind: the file alone.
+    auto reopened = SettingsStore::open(path, [](const std::string&) {});
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getString("GameOver"), "");
+    EXPECT_EQ(reopened->getInt("Records.Gameplay.2.Rides"), 0);
+    EXPECT_EQ(reopened->getInt("Level"), 2);
 }
 
 TEST_F(RecordsCommit, WithNothingInTheWayBothReachTheFile) {
