@@ -8,6 +8,7 @@
 
 #include "bike/Autopilot.h"
 #include "platform/Button.h"
+#include "platform/DragReceiver.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 
@@ -177,6 +178,12 @@ void Console::runLine(std::string_view line) {
         engine_.input().setAxis(name, static_cast<float>(number(value, "axis value")));
     } else if (command == "click" || command == "press" || command == "release") {
         cmdButton(command, rest);
+    } else if (command == "pointer") {
+        cmdPointer(rest);
+    } else if (command == "drag") {
+        cmdDrag(rest);
+    } else if (command == "panel") {
+        cmdPanel(rest);
     } else if (command == "bot") {
         if (!engine_.scene()) throw ConsoleError("no scene is running");
         if (rest == "on") Autopilot::engage(*engine_.scene()).On();
@@ -282,6 +289,59 @@ void Console::cmdButton(std::string_view command, std::string_view rest) {
     if (command == "click") button->click();
     else if (command == "press") button->press();
     else button->release();
+}
+
+void Console::cmdPointer(std::string_view rest) {
+    Input& input = engine_.input();
+    const ValueCodec& vec = engine_.types().codec<Vec3>();
+    if (!rest.empty()) {
+        auto [x, y] = word(rest);
+        if (x.empty() || y.empty()) throw ConsoleError("pointer needs X Y (pixels from the bottom left)");
+        input.setPointer({static_cast<float>(number(x, "pointer x")), static_cast<float>(number(y, "pointer y")), 0.0f});
+    }
+    Vec3 at = input.pointer(), screen = input.screenSize();
+    print("pointer = " + vec.show(&at) + " on " + vec.show(&screen));
+}
+
+void Console::cmdDrag(std::string_view rest) {
+    Scene* scene = engine_.scene();
+    if (!scene) throw ConsoleError("no scene is running");
+    Input& input = engine_.input();
+    PointerEventData event{input.pointer(), {}};
+    if (rest == "end") {
+        input.setAxis("Mouse X", 0.0f);
+        input.setAxis("Mouse Y", 0.0f);
+        for (GameObject* object : scene->objects())
+            for (auto* receiver : object->getComponents<DragReceiver>()) receiver->endDrag(event);
+        return;
+    }
+    auto [dx, dy] = word(rest);
+    if (dx.empty() || dy.empty()) throw ConsoleError("drag needs DX DY (\"Mouse X\" and \"Mouse Y\" a frame) or end");
+    float h = static_cast<float>(number(dx, "drag dx")), v = static_cast<float>(number(dy, "drag dy"));
+    DragReceiver* receiver = DragReceiver::first(*scene);
+    if (!receiver) throw ConsoleError("no active DragReceiver in scene \"" + scene->name() + "\"");
+    // The axes hold until the drag ends, like a pointer moving steadily while held.
+    input.setAxis("Mouse X", h);
+    input.setAxis("Mouse Y", v);
+    event.delta = Vec3{h, v, 0.0f} * kPointerPixelsPerAxisUnit;
+    receiver->drag(event);
+}
+
+void Console::cmdPanel(std::string_view rest) {
+    ImmediateUI& gui = engine_.gui();
+    auto [verb, label] = word(rest);
+    if (verb.empty()) {
+        if (gui.panelCount() == 0) print("panel = (none)");
+        for (size_t k = 0; k < gui.panelCount(); ++k) {
+            const ImmediateUI::Panel& p = gui.panel(k);
+            std::string line = "panel = [";
+            for (size_t i = 0; i < p.count; ++i) line += (i ? ", \"" : "\"") + p.buttons[i] + "\"";
+            print(line + "]");
+        }
+        return;
+    }
+    if (verb != "press" || label.empty()) throw ConsoleError("panel needs nothing, or press LABEL");
+    if (!gui.press(label)) throw ConsoleError("no panel shows a button \"" + std::string(label) + "\"");
 }
 
 }  // namespace tw

@@ -36,6 +36,9 @@ private:
     void cmdSet(std::string_view rest);
     void cmdStore(std::string_view rest);
     void cmdButton(std::string_view command, std::string_view rest);
+    void cmdPointer(std::string_view rest);
+    void cmdDrag(std::string_view rest);
+    void cmdPanel(std::string_view rest);
     void print(const std::string& line);
 
     Engine& engine_;

@@ -1,5 +1,7 @@
 #include "platform/Assets.h"
 
+#include <cmath>
+
 #include "platform/Reflect.h"
 #include "platform/SceneLoader.h"
 
@@ -144,7 +146,56 @@ void forEachEntry(const json& root, const std::string& path, const char* table, 
     }
 }
 
+float readNumber(const json& v, const std::string& where) {
+    if (!v.is_number() || !std::isfinite(v.get<double>())) throw LoadError(where + ": expected a finite number");
+    return v.get<float>();
+}
+
+/// A material's named "floats" and "vectors" ([x, y, z]).
+void readProperties(Material& mat, const json& m, const std::string& where) {
+    if (m.contains("floats")) {
+        if (!m["floats"].is_object()) throw LoadError(where + ": 'floats': expected an object of named numbers");
+        for (const auto& [property, v] : m["floats"].items()) mat.setFloat(property, readNumber(v, where + ": float '" + property + "'"));
+    }
+    if (m.contains("vectors")) {
+        if (!m["vectors"].is_object()) throw LoadError(where + ": 'vectors': expected an object of named [x, y, z]");
+        for (const auto& [property, v] : m["vectors"].items()) {
+            std::string at = where + ": vector '" + property + "'";
+            if (!v.is_array() || v.size() != 3) throw LoadError(at + ": expected [x, y, z]");
+            mat.setVector(property, {readNumber(v[0], at), readNumber(v[1], at), readNumber(v[2], at)});
+        }
+    }
+}
+
 }  // namespace
+
+float Material::getFloat(std::string_view property) const {
+    auto it = floats.find(property);
+    return it == floats.end() ? 0.0f : it->second;
+}
+
+Vec3 Material::getVector(std::string_view property) const {
+    auto it = vectors.find(property);
+    return it == vectors.end() ? Vec3{} : it->second;
+}
+
+void Material::setFloat(std::string_view property, float value) {
+    if (auto it = floats.find(property); it != floats.end()) it->second = value;
+    else floats.emplace(std::string(property), value);
+}
+
+void Material::setVector(std::string_view property, Vec3 value) {
+    if (auto it = vectors.find(property); it != vectors.end()) it->second = value;
+    else vectors.emplace(std::string(property), value);
+}
+
+bool Material::setTextureOffset(std::string_view texture, Vec3 offset) {
+    if (texture != kMainTex) return false;
+    textureOffset = offset;
+    return true;
+}
+
+Vec3 Material::getTextureOffset(std::string_view texture) const { return texture == kMainTex ? textureOffset : Vec3{}; }
 
 void Assets::loadManifest(const std::string& path) {
     json j = readJsonFile(path);
@@ -165,7 +216,9 @@ void Assets::loadManifest(const std::string& path) {
         }
         if (m.contains("color")) mat.color = readColor(m["color"], where);
         mat.transparent = m.value("transparent", false);
+        mat.additive = m.value("additive", false);
         mat.unlit = m.value("unlit", false);
+        readProperties(mat, m, where);
     });
     forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const json& c, const std::string&) {
         AudioClip& clip = add<AudioClip>(name);

@@ -8,6 +8,7 @@
 
 #include "platform/AppServices.h"
 #include "platform/Assets.h"
+#include "platform/ImmediateUI.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Reflect.h"
@@ -40,6 +41,8 @@ public:
     TemplateLibrary& templates() { return templates_; }
     Scene* scene() const { return scenes_.current(); }
     const std::string& assetDir() const { return assetDir_; }
+    /// Immediate-mode panels that game logic describes each frame.
+    ImmediateUI& gui() { return gui_; }
 
     /// Global audio listener volume, 0 (silent) to 1.
     float listenerVolume = 1.0f;
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<AppServices> app_;
     TemplateLibrary templates_;
     SceneManager scenes_;
+    ImmediateUI gui_;
     float fixedAccumulator_ = 0.0f;
 };
 

@@ -11,6 +11,9 @@
 
 namespace tw {
 
+/// Pointer pixels per unit of the "Mouse X" and "Mouse Y" axes.
+inline constexpr float kPointerPixelsPerAxisUnit = 10.0f;
+
 class Input {
 public:
     /// Axis value in -1..1 ("Horizontal", "Vertical", "Mouse X", "Mouse Y"); 0 when never set.
@@ -25,11 +28,14 @@ public:
     bool keyUp(std::string_view name) const { return contains(keysUp_, name); }
     /// Pointer position in window pixels, origin bottom-left.
     Vec3 pointer() const { return pointer_; }
+    /// Size of the screen the pointer moves on, in the same pixels (x width, y height).
+    Vec3 screenSize() const { return screenSize_; }
 
     void setAxis(std::string_view name, float value);
     void setButton(std::string_view name, bool held);
     void setKey(std::string_view name, bool held);
     void setPointer(Vec3 position) { pointer_ = position; }
+    void setScreenSize(Vec3 size) { screenSize_ = size; }
     /// Releases everything held, e.g. when the window loses focus.
     void releaseAll();
     /// Clears the went-down and went-up sets; the engine calls it after each frame.
@@ -44,6 +50,8 @@ private:
     NameSet buttonsHeld_, buttonsDown_, buttonsUp_;
     NameSet keysHeld_, keysDown_, keysUp_;
     Vec3 pointer_;
+    // Headless runs have no window; they aim as if at the game's default window.
+    Vec3 screenSize_{1280, 720, 0};
 };
 
 }  // namespace tw

@@ -1,0 +1,40 @@
+#include "world/UpDownAnim.h"
+
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "progress/Progress.h"
+
+namespace tw {
+
+namespace {
+
+constexpr float kWakeDelay = 1.0f;
+
+void enableAnimatorOf(Animator* named, bool enabled) {
+    if (!named) return;
+    if (auto* animator = named->gameObject().getComponent<Animator>()) animator->setEnabled(enabled);
+}
+
+}  // namespace
+
+void UpDownAnim::start() { enableAnimatorOf(UpDownAnimator, false); }
+
+void UpDownAnim::onTriggerEnter(Collider& other) {
+    if (other.gameObject().tag == tags::Player) SpeedofAnim();
+}
+
+void UpDownAnim::SpeedofAnim() { startRoutine(wakeAnimator()); }
+
+Routine UpDownAnim::wakeAnimator() {
+    co_await WaitSeconds{kWakeDelay};
+    enableAnimatorOf(UpDownAnimator, true);
+    if (auto* zone = gameObject().getComponent<BoxCollider>()) zone->setEnabled(false);
+}
+
+void UpDownAnim::describe(TypeBuilder<UpDownAnim>& b) {
+    b.field("UpDownAnimator", &UpDownAnim::UpDownAnimator).op("SpeedofAnim", &UpDownAnim::SpeedofAnim);
+}
+
+}  // namespace tw
