@@ -22,7 +22,8 @@ struct Texture {
     std::string name;
     Color color;
     Color secondColor{0, 0, 0, 1};
-    /// "solid", "stripes", "checker", "noise", "gradient" or "dots".
+    /// "solid", "stripes", "checker", "noise", "gradient", "dots"; "waves" and "chevrons" (for scrolling);
+    /// "ring" and "disc" (for projected decals).
     std::string pattern = "solid";
     int size = 64;
 };

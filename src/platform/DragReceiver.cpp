@@ -11,8 +11,11 @@ void PointerEventData::describe(FieldsBuilder<PointerEventData>& b) {
 }
 
 void DragReceiver::invoke(const std::vector<ButtonBinding>& bindings) {
-    // By index: a handler may append to the list it is called from.
-    for (size_t i = 0; i < bindings.size(); ++i) invokeBinding(engine(), bindings[i]);
+    // By index, on a copy of each entry: a handler may append to the list it is called from.
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        ButtonBinding call = bindings[i];
+        invokeBinding(engine(), call);
+    }
 }
 
 void DragReceiver::drag(const PointerEventData& event) {

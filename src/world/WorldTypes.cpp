@@ -7,6 +7,7 @@
 #include "world/GearAnimator.h"
 #include "world/GetPoints.h"
 #include "world/HighlightAnimator.h"
+#include "world/LightningFlash.h"
 #include "world/MaterialMove.h"
 #include "world/Meteor.h"
 #include "world/MouseOrbitScript.h"
@@ -39,6 +40,7 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<AoEMouseTarget>("AoEMouseTarget");
     registry.add<DemoStorm>("DemoStorm");
     registry.add<DemoUI>("DemoUI");
+    registry.add<LightningFlash>("LightningFlash");
 }
 
 }  // namespace tw
