@@ -1,20 +1,27 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace tw {
 
 namespace {
 
-bool toFloat(const std::string& s, float& out) {
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= 0.0f;
+/// Seconds from 0 to `kMaxSeconds`: a mistyped `--seconds 1e30` must be refused, not run for ever.
+bool toSeconds(const std::string& s, float& out) {
+    float v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || !(v >= 0.0f && v <= kMaxSeconds)) return false;
+    out = v;
+    return true;
 }
 
-bool toInt(const std::string& s, int& out) {
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size() && out > 0;
+/// Window pixels, 1 to `kMaxPixels`.
+bool toPixels(const std::string& s, int& out) {
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || v < 1 || v > kMaxPixels) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace
@@ -38,10 +45,10 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--script") { if (!value(out.scriptPath)) return "--script needs a file path or -"; }
         else if (a == "--assets") { if (!value(out.assetDir)) return "--assets needs a folder"; }
         else if (a == "--screenshot") { if (!value(out.screenshotPath)) return "--screenshot needs a PNG file path"; }
-        else if (a == "--after") { if (!value(v) || !toFloat(v, out.screenshotAfter)) return "--after needs seconds"; }
-        else if (a == "--seconds") { if (!value(v) || !toFloat(v, out.seconds)) return "--seconds needs seconds"; }
-        else if (a == "--width") { if (!value(v) || !toInt(v, out.width)) return "--width needs pixels"; }
-        else if (a == "--height") { if (!value(v) || !toInt(v, out.height)) return "--height needs pixels"; }
+        else if (a == "--after") { if (!value(v) || !toSeconds(v, out.screenshotAfter)) return "--after needs 0 to 10000 seconds"; }
+        else if (a == "--seconds") { if (!value(v) || !toSeconds(v, out.seconds)) return "--seconds needs 0 to 10000 seconds"; }
+        else if (a == "--width") { if (!value(v) || !toPixels(v, out.width)) return "--width needs 1 to 16384 pixels"; }
+        else if (a == "--height") { if (!value(v) || !toPixels(v, out.height)) return "--height needs 1 to 16384 pixels"; }
         else return "unknown option " + a;
     }
     return std::nullopt;
@@ -53,7 +60,7 @@ std::string usageText() {
   --script FILE|-       run console commands from FILE (or standard input); see README.md
   --scene NAME          start in scene NAME instead of the first scene of the build
   --store PATH          settings store file (default: $XDG_DATA_HOME/tarnwick/progress.db); :memory: keeps nothing
-  --seconds S           headless without a script: run S seconds of game time and print the real-time factor
+  --seconds S           headless without a script: run S seconds (at most 10000) of game time and print the real-time factor
   --screenshot FILE     windowed: write a PNG of the window and quit (see --after)
   --after S             seconds of play before the screenshot (default 1)
   --width W --height H  window size (default 1280 x 720)

@@ -27,6 +27,11 @@ struct CommandLine {
     bool autopilot = false;
 };
 
+/// Longest `--seconds` and `--after`, in seconds of game time.
+constexpr float kMaxSeconds = 10000.0f;
+/// Widest and tallest window, in pixels.
+constexpr int kMaxPixels = 16384;
+
 /// Parses argv; the error text when an option is unknown or its value is missing or bad.
 std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 std::string usageText();

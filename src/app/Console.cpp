@@ -10,6 +10,8 @@
 #include "platform/Button.h"
 #include "platform/DragReceiver.h"
 #include "platform/Engine.h"
+#include "platform/JsonFile.h"
+#include "platform/KeyboardMap.h"
 #include "platform/Scene.h"
 
 namespace tw {
@@ -67,9 +69,16 @@ Target parseTarget(std::string_view text) {
 
 /// Console values are JSON where they parse as JSON, else plain text (paths, names).
 nlohmann::json parseValue(std::string_view text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::string(text);
-    return j;
+    // A number too large to hold is a mistake to report, not a word to take literally.
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range && ptr == text.data() + text.size())
+        throw ConsoleError("the number " + std::string(text) + " is too large");
+    try {
+        return parseJson(text, "value");
+    } catch (const LoadError&) {
+        return std::string(text);
+    }
 }
 
 class ImmediateResolver final : public RefResolver {
@@ -86,16 +95,77 @@ private:
     Engine& engine_;
 };
 
+std::string waitRange() { return "0 to " + std::to_string(static_cast<long>(Console::kMaxWaitSeconds)) + " seconds"; }
+
+std::string framesRange() { return "a whole number from 0 to " + std::to_string(Console::kMaxFrames); }
+
+std::string showTime(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 }  // namespace
 
-Console::Console(Engine& engine, std::function<bool()> advanceFrame, std::ostream& out)
-    : engine_(engine), advanceFrame_(std::move(advanceFrame)), out_(out) {
+Console::Console(Engine& engine, std::function<bool()> advanceFrame, std::ostream& out, Pacing pacing)
+    : engine_(engine), advanceFrame_(std::move(advanceFrame)), out_(out), pacing_(pacing) {
     engine_.log().setSink([this](const LogLine& line) {
         print((line.level == LogLevel::Error ? "error: " : "log: ") + line.text);
     });
+    addBuiltInCommands();
 }
 
 Console::~Console() { engine_.log().setSink(nullptr); }
+
+void Console::addCommand(std::string name, std::string usage, std::string about, std::function<void(std::string_view)> handler) {
+    commands_.push_back({std::move(name), std::move(usage), std::move(about), std::move(handler)});
+}
+
+void Console::addBuiltInCommands() {
+    auto add = [this](const char* name, const char* usage, std::string about, void (Console::*handler)(std::string_view)) {
+        addCommand(name, usage, std::move(about), [this, handler](std::string_view rest) { (this->*handler)(rest); });
+    };
+    add("help", "help", "lists the commands", &Console::cmdHelp);
+    add("load", "load SCENE", "loads a scene of the build at once; its components start with the next frame", &Console::cmdLoad);
+    add("scene", "scene", "prints scene = NAME", &Console::cmdScene);
+    add("wait", "wait SECONDS", "advances the game SECONDS of game time, " + waitRange(), &Console::cmdWait);
+    add("frames", "frames N", "advances the game N frames, " + framesRange(), &Console::cmdFrames);
+    add("call", "call [PATH:]TYPE.OPERATION [ARG]", "calls an operation of the newest active TYPE (or the one at PATH)",
+        &Console::cmdCall);
+    add("get", "get [PATH:]TYPE.FIELD", "prints TYPE.FIELD = VALUE; a.b and list[2] reach inside", &Console::cmdGet);
+    add("set", "set [PATH:]TYPE.FIELD VALUE", "sets a field to a JSON value or a bare word (an object path)", &Console::cmdSet);
+    add("active", "active PATH", "prints PATH active=true|false (the object's own flag)", &Console::cmdActive);
+    add("pose", "pose PATH", "prints the object's world position and Euler angles", &Console::cmdPose);
+    add("store", "store get KEY | set KEY VALUE | dump", "reads and writes the settings store", &Console::cmdStore);
+    add("time", "time", "prints timeScale, listenerVolume and timeSinceLevelLoad", &Console::cmdTime);
+    add("key", "key down|up NAME", "a key as a player presses it; the arrows, WASD and Space also move their axis or button",
+        &Console::cmdKey);
+    add("axis", "axis NAME VALUE", "sets an input axis (-1 to 1)", &Console::cmdAxis);
+    add("button", "button down|up NAME", "holds or lets go of an input button (Jump, Fire1)", &Console::cmdInputButton);
+    addCommand("click", "click PATH", "clicks an on-screen button as a finger would", [this](std::string_view rest) {
+        cmdButton("click", rest);
+    });
+    addCommand("press", "press PATH", "presses an on-screen button and keeps it down", [this](std::string_view rest) {
+        cmdButton("press", rest);
+    });
+    addCommand("release", "release PATH", "lets go of an on-screen button", [this](std::string_view rest) {
+        cmdButton("release", rest);
+    });
+    add("bot", "bot on|off", "the autopilot takes or hands back the ridden bike", &Console::cmdBot);
+    add("pointer", "pointer [X Y]", "moves the pointer to X Y pixels from the bottom left, then prints where it is",
+        &Console::cmdPointer);
+    add("drag", "drag DX DY | drag end",
+        "drags on the scene's first drag receiver, moving Mouse X and Mouse Y by DX, DY each frame until drag end",
+        &Console::cmdDrag);
+    add("panel", "panel | panel press LABEL", "lists the buttons of the panels shown, or presses one", &Console::cmdPanel);
+    addCommand("echo", "echo TEXT", "prints TEXT", [this](std::string_view rest) { print(std::string(rest)); });
+}
+
+const Console::Command* Console::command(std::string_view name) const {
+    for (const Command& c : commands_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
 
 void Console::print(const std::string& line) { out_ << line << '\n' << std::flush; }
 
@@ -115,85 +185,103 @@ int Console::run(std::istream& script) {
     return 0;
 }
 
+void Console::runLine(std::string_view line) {
+    size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    auto [name, rest] = word(line);
+    if (name.empty()) return;
+    const Command* found = command(name);
+    if (!found) throw ConsoleError("unknown command \"" + std::string(name) + "\" (help lists the commands)");
+    found->run(rest);
+}
+
 void Console::advance(long frames) {
     for (long i = 0; i < frames && !quit_; ++i)
         if (!advanceFrame_()) quit_ = true;
 }
 
-void Console::runLine(std::string_view line) {
-    size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
-    auto [command, rest] = word(line);
-    if (command.empty()) return;
-    if (command == "load") {
-        if (rest.empty()) throw ConsoleError("load needs a scene name");
-        if (!engine_.scenes().loadNow(rest)) throw ConsoleError("scene \"" + std::string(rest) + "\" could not be loaded");
-    } else if (command == "scene") {
-        print("scene = " + (engine_.scene() ? engine_.scene()->name() : std::string("(none)")));
-    } else if (command == "wait") {
-        double seconds = number(rest, "wait");
-        if (seconds < 0) throw ConsoleError("wait needs a positive number of seconds");
-        advance(std::lround(seconds * 60.0));
-    } else if (command == "frames") {
-        double n = number(rest, "frames");
-        if (n < 0 || n != std::floor(n)) throw ConsoleError("frames needs a whole number");
-        advance(static_cast<long>(n));
-    } else if (command == "call") {
-        cmdCall(rest);
-    } else if (command == "get") {
-        cmdGet(rest);
-    } else if (command == "set") {
-        cmdSet(rest);
-    } else if (command == "active") {
-        GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr;
-        if (!object) throw ConsoleError("no object at path \"" + std::string(rest) + "\"");
-        print(std::string(rest) + " active=" + (object->activeSelf() ? "true" : "false"));
-    } else if (command == "pose") {
-        GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr;
-        if (!object) throw ConsoleError("no object at path \"" + std::string(rest) + "\"");
-        const ValueCodec& vec = engine_.types().codec<Vec3>();
-        Vec3 position = object->transform().position();
-        Vec3 euler = object->transform().eulerAngles();
-        print(std::string(rest) + " position=" + vec.show(&position) + " rotation=" + vec.show(&euler));
-    } else if (command == "store") {
-        cmdStore(rest);
-    } else if (command == "time") {
-        const Time& t = engine_.time();
-        auto show = [](float v) {
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, v);
-            return std::string(buf, r.ptr);
-        };
-        print("timeScale = " + show(t.timeScale));
-        print("listenerVolume = " + show(engine_.listenerVolume));
-        print("timeSinceLevelLoad = " + show(t.timeSinceLevelLoad));
-    } else if (command == "key" || command == "button") {
-        auto [state, name] = word(rest);
-        if ((state != "down" && state != "up") || name.empty()) throw ConsoleError(std::string(command) + " needs down|up NAME");
-        if (command == "key") engine_.input().setKey(name, state == "down");
-        else engine_.input().setButton(name, state == "down");
-    } else if (command == "axis") {
-        auto [name, value] = word(rest);
-        if (name.empty() || value.empty()) throw ConsoleError("axis needs NAME VALUE");
-        engine_.input().setAxis(name, static_cast<float>(number(value, "axis value")));
-    } else if (command == "click" || command == "press" || command == "release") {
-        cmdButton(command, rest);
-    } else if (command == "pointer") {
-        cmdPointer(rest);
-    } else if (command == "drag") {
-        cmdDrag(rest);
-    } else if (command == "panel") {
-        cmdPanel(rest);
-    } else if (command == "bot") {
-        if (!engine_.scene()) throw ConsoleError("no scene is running");
-        if (rest == "on") Autopilot::engage(*engine_.scene()).On();
-        else if (rest == "off") Autopilot::disengage(*engine_.scene());
-        else throw ConsoleError("bot needs on|off");
-    } else if (command == "echo") {
-        print(std::string(rest));
-    } else if (!extraCommand || !extraCommand(command, rest)) {
-        throw ConsoleError("unknown command \"" + std::string(command) + "\"");
-    }
+void Console::advanceSeconds(double seconds) {
+    if (pacing_ == Pacing::fixedFrames) return advance(std::lround(seconds * kHeadlessFrameRate));
+    const Time& t = engine_.time();
+    const double start = t.unscaledTime;
+    // Stop at the frame end nearest the time asked for, as the fixed pacing's rounding does.
+    while (!quit_ && (t.unscaledTime - start) + 0.5 * t.unscaledDeltaTime < seconds) advance(1);
+}
+
+void Console::cmdHelp(std::string_view) {
+    size_t width = 0;
+    for (const Command& c : commands_) width = std::max(width, c.usage.size());
+    for (const Command& c : commands_) print(c.usage + std::string(width + 2 - c.usage.size(), ' ') + c.about);
+}
+
+void Console::cmdScene(std::string_view) {
+    print("scene = " + (engine_.scene() ? engine_.scene()->name() : std::string("(none)")));
+}
+
+void Console::cmdLoad(std::string_view rest) {
+    if (rest.empty()) throw ConsoleError("load needs a scene name");
+    if (!engine_.scenes().loadNow(rest)) throw ConsoleError("scene \"" + std::string(rest) + "\" could not be loaded");
+}
+
+void Console::cmdWait(std::string_view rest) {
+    double seconds = number(rest, "wait");
+    if (seconds < 0 || seconds > kMaxWaitSeconds)
+        throw ConsoleError("wait takes " + waitRange() + ", not " + std::string(rest));
+    advanceSeconds(seconds);
+}
+
+void Console::cmdFrames(std::string_view rest) {
+    double n = number(rest, "frames");
+    if (n < 0 || n > static_cast<double>(kMaxFrames) || n != std::floor(n))
+        throw ConsoleError("frames takes " + framesRange() + ", not " + std::string(rest));
+    advance(static_cast<long>(n));
+}
+
+void Console::cmdActive(std::string_view rest) {
+    GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr;
+    if (!object) throw ConsoleError("no object at path \"" + std::string(rest) + "\"");
+    print(std::string(rest) + " active=" + (object->activeSelf() ? "true" : "false"));
+}
+
+void Console::cmdPose(std::string_view rest) {
+    GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr;
+    if (!object) throw ConsoleError("no object at path \"" + std::string(rest) + "\"");
+    const ValueCodec& vec = engine_.types().codec<Vec3>();
+    Vec3 position = object->transform().position();
+    Vec3 euler = object->transform().eulerAngles();
+    print(std::string(rest) + " position=" + vec.show(&position) + " rotation=" + vec.show(&euler));
+}
+
+void Console::cmdTime(std::string_view) {
+    const Time& t = engine_.time();
+    print("timeScale = " + showTime(t.timeScale));
+    print("listenerVolume = " + showTime(engine_.listenerVolume));
+    print("timeSinceLevelLoad = " + showTime(t.timeSinceLevelLoad));
+}
+
+void Console::cmdKey(std::string_view rest) {
+    auto [state, name] = word(rest);
+    if ((state != "down" && state != "up") || name.empty()) throw ConsoleError("key needs down|up NAME");
+    pressKey(engine_.input(), name, state == "down");
+}
+
+void Console::cmdInputButton(std::string_view rest) {
+    auto [state, name] = word(rest);
+    if ((state != "down" && state != "up") || name.empty()) throw ConsoleError("button needs down|up NAME");
+    engine_.input().setButton(name, state == "down");
+}
+
+void Console::cmdAxis(std::string_view rest) {
+    auto [name, value] = word(rest);
+    if (name.empty() || value.empty()) throw ConsoleError("axis needs NAME VALUE");
+    engine_.input().setAxis(name, static_cast<float>(number(value, "axis value")));
+}
+
+void Console::cmdBot(std::string_view rest) {
+    if (!engine_.scene()) throw ConsoleError("no scene is running");
+    if (rest == "on") Autopilot::engage(*engine_.scene()).On();
+    else if (rest == "off") Autopilot::disengage(*engine_.scene());
+    else throw ConsoleError("bot needs on|off");
 }
 
 Component& Console::findComponent(std::string_view path, std::string_view type) {
@@ -242,10 +330,18 @@ void Console::cmdSet(std::string_view rest) {
     if (t.rest.empty()) throw ConsoleError("set needs a value");
     Component& c = findComponent(t.path, t.type);
     const ValueCodec* codec = nullptr;
-    void* slot = findFieldPath(c.type(), &c, t.member, codec);
+    const ValueRange* range = nullptr;
+    void* slot = findFieldPath(c.type(), &c, t.member, codec, &range);
     if (!slot) throw ConsoleError(std::string(t.type) + " has no field \"" + std::string(t.member) + "\"");
+    nlohmann::json value = parseValue(t.rest);
     ImmediateResolver resolver(engine_);
-    codec->read(slot, parseValue(t.rest), resolver);
+    try {
+        // The range first: a refused value leaves the field as it was.
+        if (range) codec->checkRange(value, *range);
+        codec->read(slot, value, resolver);
+    } catch (const LoadError& e) {
+        throw ConsoleError(std::string(t.type) + "." + std::string(t.member) + ": " + e.what());
+    }
 }
 
 void Console::cmdStore(std::string_view rest) {
@@ -263,9 +359,11 @@ void Console::cmdStore(std::string_view rest) {
         if (key.empty() || value.empty()) throw ConsoleError("store set needs KEY VALUE");
         auto j = parseValue(value);
         if (j.is_number_integer()) {
-            auto v = j.get<long long>();
-            if (v < INT32_MIN || v > INT32_MAX) throw ConsoleError("store values are 32-bit whole numbers");
-            store.setInt(key, static_cast<int>(v));
+            try {
+                store.setInt(key, jsonInt(j));
+            } catch (const LoadError&) {
+                throw ConsoleError("store values are 32-bit whole numbers");
+            }
         } else if (j.is_string()) {
             store.setString(key, j.get<std::string>());
         } else {

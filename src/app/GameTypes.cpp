@@ -9,6 +9,7 @@
 #include "menus/MenusTypes.h"
 #include "platform/Engine.h"
 #include "platform/PlatformTypes.h"
+#include "platform/Reflect.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "progress/ProgressTypes.h"
 #include "world/WorldTypes.h"

@@ -11,9 +11,6 @@ namespace tw {
 
 namespace {
 
-/// A fixed frame length keeps headless runs deterministic whatever the machine's speed.
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
-
 int runSeconds(Engine& engine, float seconds) {
     long frames = static_cast<long>(seconds / kHeadlessFrame + 0.5f);
     auto start = std::chrono::steady_clock::now();

@@ -33,13 +33,12 @@ DesktopOptions deviceOptions(const CommandLine& options) {
 }
 
 int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& options) {
-    Console console(engine, [&device] { return device.frame(); }, std::cout);
+    // A window's frames take as long as they take: `wait S` counts game time, not frames.
+    Console console(engine, [&device] { return device.frame(); }, std::cout, Console::Pacing::measuredFrames);
     // Reviewers and tests can capture any screen a script reaches.
-    console.extraCommand = [&device](std::string_view command, std::string_view rest) {
-        if (command != "screenshot") return false;
+    console.addCommand("screenshot", "screenshot FILE", "writes a PNG of the window", [&device](std::string_view rest) {
         if (rest.empty() || !device.screenshot(std::string(rest))) throw std::runtime_error("screenshot needs a writable PNG path");
-        return true;
-    };
+    });
     int status = 0;
     if (options.scriptPath == "-") {
         status = console.run(std::cin);

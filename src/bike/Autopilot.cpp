@@ -10,6 +10,7 @@
 #include "level/HudCameraScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 
 namespace tw {

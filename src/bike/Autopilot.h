@@ -8,7 +8,8 @@
 // ride hold it back just as they hold back a player.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

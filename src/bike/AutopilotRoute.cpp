@@ -1,5 +1,7 @@
 #include "bike/AutopilotRoute.h"
 
+#include "platform/Reflect.h"
+
 #include <limits>
 
 namespace tw {

@@ -7,7 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/TextLabel.h"
 #include "platform/physics/PhysicsWorld.h"

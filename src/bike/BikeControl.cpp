@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"

@@ -9,7 +9,7 @@
 
 #include "bike/BikeRecords.h"
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

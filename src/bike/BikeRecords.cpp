@@ -3,6 +3,7 @@
 #include "bike/ParticleSystem.h"
 #include "platform/AudioSource.h"
 #include "platform/Light.h"
+#include "platform/Reflect.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace tw {

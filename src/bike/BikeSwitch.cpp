@@ -3,6 +3,7 @@
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

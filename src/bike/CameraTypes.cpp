@@ -10,6 +10,17 @@
 
 namespace tw {
 
+namespace {
+
+/// The values each field accepts; files and the console may not leave them.
+void limitFields(TypeRegistry& registry) {
+    registry.limits<BikeCamera>().atLeast("distance", 0).atLeast("smooth", 0);
+    registry.limits<PoliceLights>().atLeast("time", 0);
+    registry.limits<SmoothFollow>().atLeast("distance", 0).atLeast("heightDamping", 0).atLeast("rotationDamping", 0);
+}
+
+}  // namespace
+
 void registerBikeCameraTypes(TypeRegistry& registry) {
     registry.add<BikeCamera>("BikeCamera");
     registry.add<BikeSwitch>("BikeSwitch");
@@ -17,6 +28,7 @@ void registerBikeCameraTypes(TypeRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<RearLookAt>("RearLookAt");
     registry.add<RideKeys>("RideKeys");
+    limitFields(registry);
 }
 
 }  // namespace tw

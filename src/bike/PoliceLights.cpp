@@ -3,6 +3,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/Light.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

@@ -1,5 +1,6 @@
 #include "bike/RearLookAt.h"
 
+#include "platform/Reflect.h"
 #include "platform/Transform.h"
 
 namespace tw {

@@ -3,7 +3,8 @@
 // another part, so linked parts stay lined up as the model moves.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -6,6 +6,7 @@
 #include "bike/BikeControl.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

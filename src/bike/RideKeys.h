@@ -6,7 +6,7 @@
 // overrides a finger on a button.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

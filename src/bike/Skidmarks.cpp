@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/physics/WheelCollider.h"
 

@@ -4,7 +4,7 @@
 // adds a mark section just ahead of the contact, linked to its last one.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

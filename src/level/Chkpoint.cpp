@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Reflect.h"
 #include "platform/physics/Collider.h"
 #include "progress/Progress.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

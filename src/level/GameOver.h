@@ -3,7 +3,7 @@
 // Not to be confused with the crash-zone tag "GameOver" or the outcome key.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -7,6 +7,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 #include "progress/Progress.h"
 

@@ -1,5 +1,7 @@
 #include "level/LevelInfo.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 void LevelInfo::describe(FieldsBuilder<LevelInfo>& b) {

@@ -3,6 +3,7 @@
 #include "level/Chkpoint.h"
 #include "level/HudCameraScript.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/physics/Collider.h"
 #include "progress/Progress.h"
 

@@ -4,6 +4,7 @@
 #include "level/TrackTriggerTypes.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/physics/Collider.h"
 #include "progress/Progress.h"
 

@@ -4,7 +4,7 @@
 // with no score test, and a crash zone goes straight to the results scene.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

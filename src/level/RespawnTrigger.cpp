@@ -3,6 +3,7 @@
 #include "level/HudCameraScript.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/physics/Collider.h"
 #include "progress/Progress.h"
 

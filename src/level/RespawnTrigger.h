@@ -3,7 +3,7 @@
 // ride at finish zones (complete) and fail zones (fail).
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -14,6 +14,7 @@
 #include "level/arrow1.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "progress/Progress.h"
 
 namespace tw {

@@ -1,6 +1,7 @@
 #include "level/arrow.h"
 
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "progress/Progress.h"
 

@@ -4,7 +4,8 @@
 // holder object; only the next one to pass is active at a time.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 // The end guide: an arrow that always turns towards the level's end zone.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

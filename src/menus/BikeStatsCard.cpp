@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Image.h"
+#include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 
 namespace tw {

@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "progress/Progress.h"
 
 namespace tw {

@@ -4,6 +4,7 @@
 #include "menus/MenuLinks.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

@@ -11,6 +11,30 @@
 
 namespace tw {
 
+namespace {
+
+/// The values each field accepts; files and the console may not leave them.
+void limitFields(TypeRegistry& registry) {
+    registry.limits<VehicleSelection>()
+        .atLeast("Vehicle2Price", 0)
+        .atLeast("Vehicle3Price", 0)
+        .atLeast("Vehicle4Price", 0)
+        .atLeast("Vehicle5Price", 0)
+        .atLeast("Vehicle6Price", 0)
+        .atLeast("Vehicle7Price", 0)
+        .atLeast("Vehicle8Price", 0)
+        .atLeast("vehiclepricetext", 0);
+    registry.limits<BikeStats>().atLeast("topSpeed", 0).atLeast("power", 0).atLeast("grip", 0).atLeast("boost", 0);
+    // A card shows a stat as a share of these: zero would divide by zero.
+    registry.limits<BikeStatsCard>()
+        .atLeast("fullTopSpeed", 1e-3)
+        .atLeast("fullPower", 1e-3)
+        .atLeast("fullGrip", 1e-3)
+        .atLeast("fullBoost", 1e-3);
+}
+
+}  // namespace
+
 void registerMenusTypes(TypeRegistry& registry) {
     registry.add<splash>("splash");
     registry.add<MainMenu>("MainMenu");
@@ -19,6 +43,7 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<BikeStatsCard>("BikeStatsCard");
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
+    limitFields(registry);
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include "menus/MenuLinks.h"
 #include "platform/Engine.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

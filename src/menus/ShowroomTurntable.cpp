@@ -1,6 +1,7 @@
 #include "menus/ShowroomTurntable.h"
 
 #include "platform/Engine.h"
+#include "platform/Reflect.h"
 #include "platform/Transform.h"
 
 namespace tw {

@@ -3,6 +3,7 @@
 #include "menus/MenuActions.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 #include "progress/Progress.h"
 

@@ -10,7 +10,7 @@
 #include "menus/BikeStatsCard.h"
 #include "platform/Assets.h"
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -1,6 +1,7 @@
 #include "menus/splash.h"
 
 #include "platform/Engine.h"
+#include "platform/Reflect.h"
 #include "progress/Progress.h"
 
 namespace tw {

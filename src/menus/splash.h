@@ -2,7 +2,7 @@
 // The splash scene's timer: four seconds of the title, then the menu.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

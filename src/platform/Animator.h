@@ -10,7 +10,8 @@
 
 #include "platform/Button.h"
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

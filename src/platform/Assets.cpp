@@ -1,9 +1,8 @@
 #include "platform/Assets.h"
 
-#include <cmath>
+#include <type_traits>
 
-#include "platform/Reflect.h"
-#include "platform/SceneLoader.h"
+#include "platform/JsonFile.h"
 
 namespace tw {
 
@@ -14,9 +13,15 @@ using nlohmann::json;
 Color readColor(const json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         throw LoadError(where + ": expected a colour [r, g, b] or [r, g, b, a]");
-    for (const auto& v : j)
-        if (!v.is_number()) throw LoadError(where + ": colour parts must be numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        try {
+            c[i] = jsonFloat(j[i]);
+        } catch (const LoadError& e) {
+            throw LoadError(where + ": colour part " + std::to_string(i) + ": " + e.what());
+        }
+    }
+    return {c[0], c[1], c[2], c[3]};
 }
 
 void addFace(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
@@ -128,6 +133,52 @@ bool buildPrimitive(std::string_view shape, Mesh& m) {
 
 namespace {
 
+/// Largest generated texture edge, in texels: 2048 x 2048 is already 16 MB on the GPU.
+constexpr int kMaxTextureSize = 2048;
+/// Longest synthesised clip: a music loop, not an album.
+constexpr float kMaxClipSeconds = 300.0f;
+
+/// One manifest entry's optional fields, each read through the checked readers.
+class Entry {
+public:
+    Entry(const json& j, std::string where) : j_(j), where_(std::move(where)) {}
+    const std::string& where() const { return where_; }
+    bool has(const char* key) const { return j_.contains(key); }
+    const json& at(const char* key) const { return j_[key]; }
+
+    std::string text(const char* key, std::string fallback) const {
+        return has(key) ? guarded(key, [&] { return jsonString(j_[key]); }) : fallback;
+    }
+    bool flag(const char* key, bool fallback) const { return has(key) ? guarded(key, [&] { return jsonBool(j_[key]); }) : fallback; }
+    float number(const char* key, float fallback, float min, float max) const {
+        if (!has(key)) return fallback;
+        return guarded(key, [&] {
+            checkRange(j_[key], min, max);
+            return jsonFloat(j_[key]);
+        });
+    }
+    int whole(const char* key, int fallback, int min, int max) const {
+        if (!has(key)) return fallback;
+        return guarded(key, [&] {
+            int v = jsonInt(j_[key]);
+            checkRange(j_[key], min, max);
+            return v;
+        });
+    }
+
+private:
+    template <class F>
+    std::invoke_result_t<F> guarded(const char* key, F&& read) const {
+        try {
+            return read();
+        } catch (const LoadError& e) {
+            throw LoadError(where_ + ": field '" + key + "': " + e.what());
+        }
+    }
+    const json& j_;
+    std::string where_;
+};
+
 /// Runs `read` for every named entry of one manifest table; any fault names the file and the entry.
 template <class F>
 void forEachEntry(const json& root, const std::string& path, const char* table, const char* kind, F&& read) {
@@ -137,30 +188,30 @@ void forEachEntry(const json& root, const std::string& path, const char* table, 
     for (const auto& [name, entry] : entries.items()) {
         std::string where = path + ": " + kind + " '" + name + "'";
         if (!entry.is_object()) throw LoadError(where + ": expected an object");
-        try {
-            read(name, entry, where);
-        } catch (const json::exception& e) {
-            // A value of the wrong kind (a number for a name, say) is a broken entry, not a crash.
-            throw LoadError(where + ": " + e.what());
-        }
+        read(name, Entry(entry, where));
     }
 }
 
 float readNumber(const json& v, const std::string& where) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) throw LoadError(where + ": expected a finite number");
-    return v.get<float>();
+    try {
+        return jsonFloat(v);
+    } catch (const LoadError& e) {
+        throw LoadError(where + ": " + e.what());
+    }
 }
 
 /// A material's named "floats" and "vectors" ([x, y, z]).
-void readProperties(Material& mat, const json& m, const std::string& where) {
-    if (m.contains("floats")) {
-        if (!m["floats"].is_object()) throw LoadError(where + ": 'floats': expected an object of named numbers");
-        for (const auto& [property, v] : m["floats"].items()) mat.setFloat(property, readNumber(v, where + ": float '" + property + "'"));
+void readProperties(Material& mat, const Entry& m) {
+    if (m.has("floats")) {
+        const json& floats = m.at("floats");
+        if (!floats.is_object()) throw LoadError(m.where() + ": 'floats': expected an object of named numbers");
+        for (const auto& [property, v] : floats.items()) mat.setFloat(property, readNumber(v, m.where() + ": float '" + property + "'"));
     }
-    if (m.contains("vectors")) {
-        if (!m["vectors"].is_object()) throw LoadError(where + ": 'vectors': expected an object of named [x, y, z]");
-        for (const auto& [property, v] : m["vectors"].items()) {
-            std::string at = where + ": vector '" + property + "'";
+    if (m.has("vectors")) {
+        const json& vectors = m.at("vectors");
+        if (!vectors.is_object()) throw LoadError(m.where() + ": 'vectors': expected an object of named [x, y, z]");
+        for (const auto& [property, v] : vectors.items()) {
+            std::string at = m.where() + ": vector '" + property + "'";
             if (!v.is_array() || v.size() != 3) throw LoadError(at + ": expected [x, y, z]");
             mat.setVector(property, {readNumber(v[0], at), readNumber(v[1], at), readNumber(v[2], at)});
         }
@@ -200,32 +251,32 @@ Vec3 Material::getTextureOffset(std::string_view texture) const { return texture
 void Assets::loadManifest(const std::string& path) {
     json j = readJsonFile(path);
     if (!j.is_object()) throw LoadError(path + ": expected an object with textures, materials and clips");
-    forEachEntry(j, path, "textures", "texture", [&](const std::string& name, const json& t, const std::string& where) {
+    forEachEntry(j, path, "textures", "texture", [&](const std::string& name, const Entry& t) {
         Texture& tex = add<Texture>(name);
-        if (t.contains("color")) tex.color = readColor(t["color"], where);
-        if (t.contains("second")) tex.secondColor = readColor(t["second"], where);
-        tex.pattern = t.value("pattern", "solid");
-        tex.size = t.value("size", 64);
+        if (t.has("color")) tex.color = readColor(t.at("color"), t.where() + ": field 'color'");
+        if (t.has("second")) tex.secondColor = readColor(t.at("second"), t.where() + ": field 'second'");
+        tex.pattern = t.text("pattern", "solid");
+        tex.size = t.whole("size", 64, 1, kMaxTextureSize);
     });
-    forEachEntry(j, path, "materials", "material", [&](const std::string& name, const json& m, const std::string& where) {
+    forEachEntry(j, path, "materials", "material", [&](const std::string& name, const Entry& m) {
         Material& mat = add<Material>(name);
-        if (m.contains("texture")) {
-            auto texName = m["texture"].get<std::string>();
+        if (m.has("texture")) {
+            auto texName = m.text("texture", "");
             mat.mainTexture = find<Texture>(texName);
-            if (!mat.mainTexture) throw LoadError(where + ": no texture named \"" + texName + "\"");
+            if (!mat.mainTexture) throw LoadError(m.where() + ": no texture named \"" + texName + "\"");
         }
-        if (m.contains("color")) mat.color = readColor(m["color"], where);
-        mat.transparent = m.value("transparent", false);
-        mat.additive = m.value("additive", false);
-        mat.unlit = m.value("unlit", false);
-        readProperties(mat, m, where);
+        if (m.has("color")) mat.color = readColor(m.at("color"), m.where() + ": field 'color'");
+        mat.transparent = m.flag("transparent", false);
+        mat.additive = m.flag("additive", false);
+        mat.unlit = m.flag("unlit", false);
+        readProperties(mat, m);
     });
-    forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const json& c, const std::string&) {
+    forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const Entry& c) {
         AudioClip& clip = add<AudioClip>(name);
-        clip.synth = c.value("synth", "tone");
-        clip.length = c.value("length", 1.0f);
-        clip.frequency = c.value("frequency", 440.0f);
-        clip.loopable = c.value("loop", false);
+        clip.synth = c.text("synth", "tone");
+        clip.length = c.number("length", 1.0f, 0.0f, kMaxClipSeconds);
+        clip.frequency = c.number("frequency", 440.0f, 0.0f, 20000.0f);
+        clip.loopable = c.flag("loop", false);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 
 namespace tw {

@@ -1,5 +1,7 @@
 #include "platform/Image.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 void Image::describe(TypeBuilder<Image>& b) {

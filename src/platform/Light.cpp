@@ -1,5 +1,7 @@
 #include "platform/Light.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 void Light::describe(TypeBuilder<Light>& b) {

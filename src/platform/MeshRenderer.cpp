@@ -1,5 +1,7 @@
 #include "platform/MeshRenderer.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)

@@ -1,5 +1,7 @@
 #include "platform/Music.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 void Music::describe(TypeBuilder<Music>& b) {

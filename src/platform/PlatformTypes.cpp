@@ -10,10 +10,35 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Music.h"
 #include "platform/Projector.h"
+#include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
 
 namespace tw {
+
+namespace {
+
+/// The values each field accepts; files and the console may not leave them.
+void limitFields(TypeRegistry& registry) {
+    registry.limits<AnimationKey>().atLeast("time", 0);
+    registry.limits<AnimationEvent>().atLeast("time", 0);
+    registry.limits<Animator>().atLeast("time", 0);
+    registry.limits<AudioSource>().range("volume", 0, 1).range("pitch", 0, 10).atLeast("oneShotCount", 0).atLeast("playCount", 0);
+    registry.limits<Camera>().range("fieldOfView", 1, 179).range("nearClip", 1e-4, 1e6).range("farClip", 1e-3, 1e7);
+    registry.limits<Image>().range("fill", 0, 1);
+    registry.limits<Light>().atLeast("intensity", 0).atLeast("range", 0).range("spotAngle", 1, 179);
+    registry.limits<Music>().range("volume", 0, 1).atLeast("fadeSeconds", 0);
+    registry.limits<Projector>()
+        .range("nearClipPlane", 1e-4, 1e6)
+        .range("farClipPlane", 1e-3, 1e7)
+        .range("fieldOfView", 1, 179)
+        .range("aspectRatio", 1e-3, 1e3)
+        .range("orthographicSize", 1e-3, 1e6);
+    registry.limits<TextLabel>().range("fontSize", 1, 1000);
+    registry.limits<UIRect>().atLeast("size", 0);
+}
+
+}  // namespace
 
 void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<Animator>("Animator");
@@ -28,6 +53,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<Projector>("Projector");
     registry.add<TextLabel>("TextLabel");
     registry.add<UIRect>("UIRect");
+    limitFields(registry);
 }
 
 }  // namespace tw

@@ -1,11 +1,13 @@
 #include "platform/Reflect.h"
 
 #include <charconv>
-#include <climits>
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/JsonFile.h"
 
 namespace tw {
 
@@ -20,11 +22,14 @@ std::string showFloat(float v) {
     return std::string(buffer, result.ptr);
 }
 
-float readFloat(const json& j) {
-    if (!j.is_number()) throw LoadError("expected a number");
-    double v = j.get<double>();
-    if (!std::isfinite(v)) throw LoadError("expected a finite number");
-    return static_cast<float>(v);
+float readFloat(const json& j) { return jsonFloat(j); }
+
+void checkNumber(const json& j, const ValueRange& range) { checkRange(j, range.min, range.max); }
+
+/// Each number of an [x, y, z] or colour array of the right length.
+void checkParts(const json& j, const ValueRange& range, size_t shortest, size_t longest) {
+    if (!j.is_array() || j.size() < shortest || j.size() > longest) return;
+    for (const auto& part : j) checkNumber(part, range);
 }
 
 Vec3 readVec3(const json& j) {
@@ -37,25 +42,25 @@ std::string showVec3(Vec3 v) { return "(" + showFloat(v.x) + ", " + showFloat(v.
 class IntCodec final : public ValueCodec {
 public:
     void read(void* slot, const json& j, RefResolver&) const override {
-        if (!j.is_number_integer()) throw LoadError("expected a whole number");
-        auto v = j.get<long long>();
-        if (v < INT_MIN || v > INT_MAX) throw LoadError("number out of range");
-        *static_cast<int*>(slot) = static_cast<int>(v);
+        *static_cast<int*>(slot) = jsonInt(j);
     }
     std::string show(const void* slot) const override { return std::to_string(*static_cast<const int*>(slot)); }
+    bool takesRange() const override { return true; }
+    void checkRange(const json& j, const ValueRange& range) const override { checkNumber(j, range); }
 };
 
 class FloatCodec final : public ValueCodec {
 public:
     void read(void* slot, const json& j, RefResolver&) const override { *static_cast<float*>(slot) = readFloat(j); }
     std::string show(const void* slot) const override { return showFloat(*static_cast<const float*>(slot)); }
+    bool takesRange() const override { return true; }
+    void checkRange(const json& j, const ValueRange& range) const override { checkNumber(j, range); }
 };
 
 class BoolCodec final : public ValueCodec {
 public:
     void read(void* slot, const json& j, RefResolver&) const override {
-        if (!j.is_boolean()) throw LoadError("expected true or false");
-        *static_cast<bool*>(slot) = j.get<bool>();
+        *static_cast<bool*>(slot) = jsonBool(j);
     }
     std::string show(const void* slot) const override { return *static_cast<const bool*>(slot) ? "true" : "false"; }
 };
@@ -63,8 +68,7 @@ public:
 class StringCodec final : public ValueCodec {
 public:
     void read(void* slot, const json& j, RefResolver&) const override {
-        if (!j.is_string()) throw LoadError("expected a text in double quotes");
-        *static_cast<std::string*>(slot) = j.get<std::string>();
+        *static_cast<std::string*>(slot) = jsonString(j);
     }
     std::string show(const void* slot) const override { return "\"" + *static_cast<const std::string*>(slot) + "\""; }
 };
@@ -73,6 +77,8 @@ class Vec3Codec final : public ValueCodec {
 public:
     void read(void* slot, const json& j, RefResolver&) const override { *static_cast<Vec3*>(slot) = readVec3(j); }
     std::string show(const void* slot) const override { return showVec3(*static_cast<const Vec3*>(slot)); }
+    bool takesRange() const override { return true; }
+    void checkRange(const json& j, const ValueRange& range) const override { checkParts(j, range, 3, 3); }
 };
 
 /// Rotations are written as Euler angles in degrees.
@@ -93,6 +99,8 @@ public:
         const auto& c = *static_cast<const Color*>(slot);
         return "(" + showFloat(c.r) + ", " + showFloat(c.g) + ", " + showFloat(c.b) + ", " + showFloat(c.a) + ")";
     }
+    bool takesRange() const override { return true; }
+    void checkRange(const json& j, const ValueRange& range) const override { checkParts(j, range, 3, 4); }
 };
 
 class ObjectRefCodec final : public ValueCodec {
@@ -189,13 +197,50 @@ std::vector<std::string> TypeRegistry::typeNames() const {
     return names;
 }
 
+FieldLimits& FieldLimits::range(std::string_view field, double min, double max) {
+    auto it = std::find_if(info_.fields.begin(), info_.fields.end(), [&](const FieldInfo& f) { return f.name == field; });
+    if (it == info_.fields.end())
+        throw std::logic_error("a range for field '" + std::string(field) + "', which '" + info_.name + "' does not have");
+    if (!it->codec->takesRange() || !(min <= max))
+        throw std::logic_error("field '" + std::string(field) + "' of '" + info_.name + "' cannot take that range");
+    it->range = ValueRange{min, max};
+    return *this;
+}
+
+FieldLimits& FieldLimits::atLeast(std::string_view field, double min) { return range(field, min, DBL_MAX); }
+
+namespace {
+
+void collectRanges(const RecordInfo& info, const std::string& prefix, std::vector<RangedField>& out) {
+    for (const FieldInfo& f : info.fields) {
+        std::string path = prefix + "." + f.name;
+        if (f.range) out.push_back({path, *f.range});
+        const ValueCodec* codec = f.codec;
+        // Lists of records are walked once, as "list[]".
+        while (const ValueCodec* element = codec->elementCodec()) {
+            codec = element;
+            path += "[]";
+        }
+        if (const RecordInfo* nested = codec->record()) collectRanges(*nested, path, out);
+    }
+}
+
+}  // namespace
+
+std::vector<RangedField> rangedFields(const TypeRegistry& registry) {
+    std::vector<RangedField> out;
+    for (const std::string& name : registry.typeNames()) collectRanges(*registry.find(name), name, out);
+    return out;
+}
+
 void readRecord(const RecordInfo& info, void* record, const json& j, RefResolver& resolver) {
     if (!j.is_object()) throw LoadError("expected an object of fields");
     for (const auto& [key, value] : j.items()) {
         const FieldInfo* field = info.find(key);
         if (!field) throw LoadError("field '" + key + "': no such field");
-        ScopedResolver scoped(resolver, "field '" + key + "': ");
+        ScopedResolver scoped = ScopedResolver::field(resolver, key);
         try {
+            if (field->range) field->codec->checkRange(value, *field->range);
             field->codec->read(field->access(record), value, scoped);
         } catch (const LoadError& e) {
             throw LoadError("field '" + key + "': " + e.what());
@@ -217,10 +262,12 @@ void remapRecord(const RecordInfo& info, void* record, const RefMap& map) {
     for (const auto& f : info.fields) f.codec->remap(f.access(record), map);
 }
 
-void* findFieldPath(const RecordInfo& info, void* record, std::string_view path, const ValueCodec*& codec) {
+void* findFieldPath(const RecordInfo& info, void* record, std::string_view path, const ValueCodec*& codec,
+                    const ValueRange** range) {
     const RecordInfo* current = &info;
     void* slot = record;
     codec = nullptr;
+    if (range) *range = nullptr;
     // A path names a field: "" would hand back the record itself with no codec to read or show it.
     if (path.empty()) return nullptr;
     while (!path.empty()) {
@@ -231,6 +278,8 @@ void* findFieldPath(const RecordInfo& info, void* record, std::string_view path,
         if (!field) return nullptr;
         slot = field->access(slot);
         codec = field->codec;
+        // An element of a ranged list keeps the list's range; a nested record's field brings its own.
+        if (range) *range = field->range ? &*field->range : nullptr;
         path = end == std::string_view::npos ? std::string_view{} : path.substr(end);
         // Any number of [index] steps after a name.
         while (!path.empty() && path.front() == '[') {

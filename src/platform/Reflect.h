@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Assets.h"
+#include "platform/LoadError.h"
 #include "platform/Math.h"
 
 namespace tw {
@@ -32,11 +34,6 @@ class Transform;
 struct RecordInfo;
 
 // [SECTION] Errors and resolvers
-
-/// A scene file, template or console value that cannot be used; the text names what and where.
-struct LoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 /// Maps references inside an original hierarchy to the same places in its copy.
 class RefMap {
@@ -60,11 +57,13 @@ public:
     virtual bool defersFixups() const { return false; }
 };
 
-/// Passes lookups through and puts `prefix` ("field 'x': ", "[2]: ") before the errors of
-/// fix-ups that run later, so an error found once every object exists still says where it came from.
+/// Passes lookups through and puts "field 'x': " or "[2]: " before the errors of fix-ups
+/// that run later, so an error found once every object exists still says where it came from.
+/// The prefix is spelled out only when a fix-up is kept, not for every value read.
 class ScopedResolver final : public RefResolver {
 public:
-    ScopedResolver(RefResolver& inner, std::string prefix) : inner_(inner), prefix_(std::move(prefix)) {}
+    static ScopedResolver field(RefResolver& inner, std::string_view name) { return {inner, name, 0}; }
+    static ScopedResolver element(RefResolver& inner, size_t index) { return {inner, {}, index}; }
     GameObject* findObject(std::string_view path) override { return inner_.findObject(path); }
     const Assets& assets() const override { return inner_.assets(); }
     bool defersFixups() const override { return inner_.defersFixups(); }
@@ -74,7 +73,7 @@ public:
             inner_.defer(std::move(fixup));
             return;
         }
-        inner_.defer([fixup = std::move(fixup), prefix = prefix_] {
+        inner_.defer([fixup = std::move(fixup), prefix = prefix()] {
             try {
                 fixup();
             } catch (const LoadError& e) {
@@ -82,13 +81,26 @@ public:
             }
         });
     }
+    /// "field 'x': " for a field, "[2]: " for a list element.
+    std::string prefix() const {
+        return name_.empty() ? "[" + std::to_string(index_) + "]: " : "field '" + std::string(name_) + "': ";
+    }
 
 private:
+    ScopedResolver(RefResolver& inner, std::string_view name, size_t index) : inner_(inner), name_(name), index_(index) {}
     RefResolver& inner_;
-    std::string prefix_;
+    std::string_view name_;
+    size_t index_;
 };
 
 // [SECTION] Codecs
+
+/// The numbers a field accepts, both ends included: a number field's value, each part of a
+/// vector or colour, each element of a list.
+struct ValueRange {
+    double min;
+    double max;
+};
 
 class ValueCodec {
 public:
@@ -103,6 +115,13 @@ public:
     virtual const RecordInfo* record() const { return nullptr; }
     /// For lists: the element at `index` and its codec, or null when out of range.
     virtual void* element(void* /*slot*/, size_t /*index*/, const ValueCodec*& /*codec*/) const { return nullptr; }
+    /// For lists: the codec of every element.
+    virtual const ValueCodec* elementCodec() const { return nullptr; }
+    /// True for values made of numbers (a number, a vector, a colour, a list of those), which can have a range.
+    virtual bool takesRange() const { return false; }
+    /// Throws LoadError when a number in `j` lies outside `range`; shapes that are not numbers are
+    /// left to read(), so this may run before reading and nothing out of range is ever stored.
+    virtual void checkRange(const nlohmann::json& /*j*/, const ValueRange& /*range*/) const {}
 };
 
 // [SECTION] Records, types and the registry
@@ -112,6 +131,8 @@ struct FieldInfo {
     const ValueCodec* codec = nullptr;
     /// From the owning record to the field's storage.
     std::function<void*(void*)> access;
+    /// Set for fields with a valid range (see FieldLimits); files and the console may not leave it.
+    std::optional<ValueRange> range;
 };
 
 struct RecordInfo {
@@ -150,6 +171,20 @@ class FieldsBuilder;
 template <class C>
 class TypeBuilder;
 
+/// Adds valid ranges to the fields of one type or record; made by TypeRegistry::limits().
+class FieldLimits {
+public:
+    explicit FieldLimits(RecordInfo& info) : info_(info) {}
+    /// `field` accepts min..max (both included); a field with no such name, or one that holds
+    /// no numbers, is a mistake in the registration and throws std::logic_error at start-up.
+    FieldLimits& range(std::string_view field, double min, double max);
+    /// `field` accepts min or more.
+    FieldLimits& atLeast(std::string_view field, double min);
+
+private:
+    RecordInfo& info_;
+};
+
 template <class T>
 concept DescribedRecord = requires(FieldsBuilder<T>& b) { T::describe(b); } && !std::is_base_of_v<Component, T>;
 
@@ -173,10 +208,19 @@ public:
     const ValueCodec& codec();
     /// The field list of record type S, made on first use.
     template <class S>
-    const RecordInfo& record();
+    const RecordInfo& record() {
+        return recordInfo<S>();
+    }
     std::vector<std::string> typeNames() const;
+    /// Valid ranges for the number fields of T: a component type added before, or a record type.
+    /// The module's registration says them once, next to add(), for files and the console alike.
+    template <class T>
+    FieldLimits limits();
 
 private:
+    template <class S>
+    RecordInfo& recordInfo();
+
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, std::unique_ptr<ValueCodec>> codecs_;
@@ -188,8 +232,19 @@ void readRecord(const RecordInfo& info, void* record, const nlohmann::json& j, R
 std::string showRecord(const RecordInfo& info, const void* record);
 void remapRecord(const RecordInfo& info, void* record, const RefMap& map);
 
+/// A field with a valid range, named from its component type down: "Camera.fieldOfView",
+/// "BikeControl.bikeSetting.maxWheelie", "HudCameraScript.levels[].levelTime".
+struct RangedField {
+    std::string path;
+    ValueRange range;
+};
+/// Every ranged field of every registered type, by type name and then field order.
+std::vector<RangedField> rangedFields(const TypeRegistry& registry);
+
 /// Finds "a.b[2].c" inside a record: the storage and codec of the last step, or null.
-void* findFieldPath(const RecordInfo& info, void* record, std::string_view path, const ValueCodec*& codec);
+/// `range`, when given, receives the valid range of what was found (null when it has none).
+void* findFieldPath(const RecordInfo& info, void* record, std::string_view path, const ValueCodec*& codec,
+                    const ValueRange** range = nullptr);
 
 // Codec factories, defined in Reflect.cpp for the basic types.
 std::unique_ptr<ValueCodec> makeIntCodec();
@@ -260,7 +315,7 @@ public:
         auto& list = *static_cast<std::vector<E>*>(slot);
         list.assign(j.size(), E{});
         for (size_t i = 0; i < j.size(); ++i) {
-            ScopedResolver scoped(resolver, "[" + std::to_string(i) + "]: ");
+            ScopedResolver scoped = ScopedResolver::element(resolver, i);
             try {
                 element_.read(&list[i], j[i], scoped);
             } catch (const LoadError& e) {
@@ -285,6 +340,18 @@ public:
         if (index >= list.size()) return nullptr;
         codec = &element_;
         return &list[index];
+    }
+    const ValueCodec* elementCodec() const override { return &element_; }
+    bool takesRange() const override { return element_.takesRange(); }
+    void checkRange(const nlohmann::json& j, const ValueRange& range) const override {
+        if (!j.is_array()) return;
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                element_.checkRange(j[i], range);
+            } catch (const LoadError& e) {
+                throw LoadError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
     }
 
 private:
@@ -357,7 +424,7 @@ public:
         assert(!info_.find(name) && "field registered twice");
         V C::*m = member;
         info_.fields.push_back(
-            {std::move(name), &registry_.template codec<V>(), [m](void* o) -> void* { return &(static_cast<C*>(o)->*m); }});
+            {std::move(name), &registry_.template codec<V>(), [m](void* o) -> void* { return &(static_cast<C*>(o)->*m); }, std::nullopt});
         return *this;
     }
 
@@ -422,7 +489,7 @@ Arg TypeBuilder<C>::parseArgument(std::string_view text) {
 }
 
 template <class S>
-const RecordInfo& TypeRegistry::record() {
+RecordInfo& TypeRegistry::recordInfo() {
     auto key = std::type_index(typeid(S));
     if (auto it = records_.find(key); it != records_.end()) return *it->second;
     auto info = std::make_unique<RecordInfo>();
@@ -446,6 +513,17 @@ void TypeRegistry::add(std::string name) {
     T::describe(builder);
     byType_[std::type_index(typeid(T))] = info.get();
     byName_.emplace(std::move(name), std::move(info));
+}
+
+template <class T>
+FieldLimits TypeRegistry::limits() {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        auto it = byType_.find(std::type_index(typeid(T)));
+        if (it == byType_.end()) throw std::logic_error("limits() before the type was added");
+        return FieldLimits(*it->second);
+    } else {
+        return FieldLimits(recordInfo<T>());
+    }
 }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Reflect.h"
+#include "platform/ScenePath.h"
 
 namespace tw {
 
@@ -55,28 +56,11 @@ std::vector<GameObject*> Scene::roots() const {
 }
 
 GameObject* Scene::find(std::string_view path) const {
-    if (path.empty()) return nullptr;
-    size_t slash = path.find('/');
-    std::string_view head = path.substr(0, slash);
-    GameObject* node = nullptr;
+    auto [head, rest] = firstStep(path);
+    if (head.empty()) return nullptr;
     for (const auto& o : objects_)
-        if (!o->transform().parent() && o->name == head) {
-            node = o.get();
-            break;
-        }
-    while (node && slash != std::string_view::npos) {
-        path = path.substr(slash + 1);
-        slash = path.find('/');
-        head = path.substr(0, slash);
-        GameObject* next = nullptr;
-        for (Transform* child : node->transform().children())
-            if (child->gameObject().name == head) {
-                next = &child->gameObject();
-                break;
-            }
-        node = next;
-    }
-    return node;
+        if (!o->transform().parent() && o->name == head) return rest.empty() ? o.get() : findBelow(*o, rest);
+    return nullptr;
 }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {

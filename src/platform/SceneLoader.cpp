@@ -1,11 +1,12 @@
 #include "platform/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/JsonFile.h"
 #include "platform/Reflect.h"
 #include "platform/Scene.h"
+#include "platform/ScenePath.h"
 
 namespace tw {
 
@@ -13,66 +14,67 @@ namespace {
 
 using nlohmann::json;
 
+/// The member `key` of a JSON object, or null when it has none (one lookup, no copy).
+const json* member(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+/// Where a value is read from. Only an error spells it out, so a good load builds no
+/// path strings at all, however deep its objects or however many its fields.
+struct Place {
+    const Component* component = nullptr;
+    /// For template overrides: the instance and "path:type" of the overridden component.
+    const GameObject* instance = nullptr;
+    std::string overrideLabel;
+};
+
 /// Resolves paths against the scene root, or against the template root for template files.
 class FileResolver final : public RefResolver {
 public:
     FileResolver(Scene& scene, const Assets& assets) : scene_(scene), assets_(assets) {}
 
     GameObject* findObject(std::string_view path) override {
+        if (base_) return findBelow(*base_, path);
         if (path.substr(0, 2) == "./") path.remove_prefix(2);
-        if (!base_) return scene_.find(path);
-        if (path.empty() || path == ".") return base_;
-        GameObject* node = base_;
-        while (node && !path.empty()) {
-            size_t slash = path.find('/');
-            std::string_view head = path.substr(0, slash);
-            GameObject* next = nullptr;
-            for (Transform* child : node->transform().children())
-                if (child->gameObject().name == head) {
-                    next = &child->gameObject();
-                    break;
-                }
-            node = next;
-            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        }
-        return node;
+        return scene_.find(path);
     }
     const Assets& assets() const override { return assets_; }
-    void defer(std::function<void()> fixup) override { deferred_.push_back({context, std::move(fixup)}); }
+    void defer(std::function<void()> fixup) override { deferred_.push_back({place, std::move(fixup)}); }
     bool defersFixups() const override { return true; }
 
-    void runDeferred() {
+    /// Runs the kept fix-ups; `describe` turns a place into the error's prefix.
+    template <class Describe>
+    void runDeferred(Describe&& describe) {
         for (auto& [where, fixup] : deferred_) {
             try {
                 fixup();
             } catch (const LoadError& e) {
-                throw LoadError(where + ": " + e.what());
+                throw LoadError(describe(where) + ": " + e.what());
             }
         }
         deferred_.clear();
     }
 
     void setBase(GameObject* base) { base_ = base; }
-    /// Where the loader is, for errors raised later by deferred fixups.
-    std::string context;
+    /// Where the loader is now, kept with each fix-up for its errors.
+    Place place;
 
 private:
     Scene& scene_;
     const Assets& assets_;
     GameObject* base_ = nullptr;
-    std::vector<std::pair<std::string, std::function<void()>>> deferred_;
+    std::vector<std::pair<Place, std::function<void()>>> deferred_;
 };
 
 struct PendingFields {
     Component* component;
     const json* fields;
-    std::string context;
 };
 
 struct PendingOverride {
     GameObject* root;
     const json* overrides;
-    std::string context;
 };
 
 class Builder {
@@ -80,58 +82,63 @@ public:
     Builder(Scene& scene, std::string file)
         : scene_(scene), engine_(scene.engine()), file_(std::move(file)), resolver_(scene, engine_.assets()) {}
 
-    GameObject& buildObject(const json& j, Transform* parent, const std::string& parentPath) {
-        if (!j.is_object()) fail(parentPath, "expected an object description");
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        std::string where = parentPath.empty() ? name : parentPath + "/" + name;
+    /// `depth` is 1 for the file's top-level objects.
+    GameObject& buildObject(const json& j, GameObject* parent, int depth) {
+        if (!j.is_object()) fail(placeOf(parent, "(an entry)"), "expected an object description");
+        const json* nameField = member(j, "name");
+        std::string_view name;
+        if (nameField && nameField->is_string()) name = nameField->get_ref<const std::string&>();
+        if (depth > kMaxObjectDepth)
+            fail(placeOf(parent, name),
+                 "objects may nest at most " + std::to_string(kMaxObjectDepth) + " levels deep in one file");
+        if (nameField && !nameField->is_string()) fail(placeOf(parent, ""), "field 'name': expected a text");
+        if (name.find('/') != std::string_view::npos) fail(placeOf(parent, name), "field 'name': names cannot contain '/'");
+        Transform* parentTransform = parent ? &parent->transform() : nullptr;
         GameObject* object = nullptr;
-        if (j.contains("template")) {
-            if (!j["template"].is_string()) fail(where, "field 'template': expected a template name");
+        if (const json* templateName = member(j, "template")) {
+            if (!templateName->is_string()) fail(placeOf(parent, name), "field 'template': expected a template name");
             GameObject* original = nullptr;
             try {
-                original = &engine_.templates().require(j["template"].get<std::string>());
+                original = &engine_.templates().require(templateName->get_ref<const std::string&>());
             } catch (const LoadError& e) {
-                fail(where, std::string("field 'template': ") + e.what());
+                fail(placeOf(parent, name), std::string("field 'template': ") + e.what());
             }
-            object = &scene_.instantiate(*original, parent);
+            object = &scene_.instantiate(*original, parentTransform);
             if (!name.empty()) object->name = name;
-            where = parentPath.empty() ? object->name : parentPath + "/" + object->name;
-            if (j.contains("overrides")) overrides_.push_back({object, &j["overrides"], where});
+            if (const json* overrides = member(j, "overrides")) overrides_.push_back({object, overrides});
             // A scene may give one instance extra components, say the gameplay parts of a bike.
-            if (j.contains("components")) buildComponents(*object, j["components"], where);
+            if (const json* components = member(j, "components")) buildComponents(*object, *components);
         } else {
-            if (name.empty()) fail(where, "field 'name': every object needs a name");
-            if (name.find('/') != std::string::npos) fail(where, "field 'name': names cannot contain '/'");
-            object = &scene_.createObject(name, parent);
-            if (j.contains("components")) buildComponents(*object, j["components"], where);
+            if (name.empty()) fail(placeOf(parent, name), "field 'name': every object needs a name");
+            object = &scene_.createObject(std::string(name), parentTransform);
+            if (const json* components = member(j, "components")) buildComponents(*object, *components);
         }
-        applyObjectFields(*object, j, where);
-        if (j.contains("children")) {
-            const json& children = j["children"];
-            if (!children.is_array()) fail(where, "field 'children': expected a list");
-            for (const auto& child : children) buildObject(child, &object->transform(), where);
+        applyObjectFields(*object, j);
+        if (const json* children = member(j, "children")) {
+            if (!children->is_array()) fail(object->path(), "field 'children': expected a list");
+            for (const auto& child : *children) buildObject(child, object, depth + 1);
         }
         return *object;
     }
 
-    void buildList(const json& list, const std::string& where) {
-        if (!list.is_array()) fail(where, "field 'objects': expected a list");
-        for (const auto& j : list) buildObject(j, nullptr, "");
+    void buildList(const json& list) {
+        if (!list.is_array()) throw LoadError(file_ + ": field 'objects': expected a list");
+        for (const auto& j : list) buildObject(j, nullptr, 1);
     }
 
     /// Reads all field values once every object exists, then resolves component references.
     void finish(GameObject* base) {
         resolver_.setBase(base);
         for (const auto& p : fields_) {
-            resolver_.context = file_ + ": " + p.context;
+            resolver_.place = Place{p.component, nullptr, {}};
             try {
                 readRecord(p.component->type(), p.component, *p.fields, resolver_);
             } catch (const LoadError& e) {
-                throw LoadError(resolver_.context + ": " + e.what());
+                throw LoadError(describe(resolver_.place) + ": " + e.what());
             }
         }
         for (const auto& o : overrides_) applyOverrides(o);
-        resolver_.runDeferred();
+        resolver_.runDeferred([this](const Place& place) { return describe(place); });
     }
 
 private:
@@ -139,61 +146,76 @@ private:
         throw LoadError(file_ + ": object '" + where + "': " + why);
     }
 
-    static Vec3 vec3Field(const json& j, const char* key, Vec3 fallback, const std::function<void(std::string)>& onError) {
-        if (!j.contains(key)) return fallback;
-        const json& v = j[key];
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-            onError(std::string("field '") + key + "': expected [x, y, z]");
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    /// The path an object has or is about to have, for messages.
+    static std::string placeOf(const GameObject* parent, std::string_view name) {
+        return parent ? parent->path() + "/" + std::string(name) : std::string(name);
     }
 
-    void applyObjectFields(GameObject& object, const json& j, const std::string& where) {
-        auto onError = [&](const std::string& why) { fail(where, why); };
-        for (const char* key : {"tag"}) {
-            if (!j.contains(key)) continue;
-            if (!j[key].is_string()) fail(where, "field 'tag': expected a text");
-            object.tag = j[key].get<std::string>();
+    std::string describe(const Place& place) const {
+        if (place.instance)
+            return file_ + ": object '" + place.instance->path() + "': override '" + place.overrideLabel + "'";
+        const Component& c = *place.component;
+        return file_ + ": object '" + c.gameObject().path() + "': component '" + c.type().name + "'";
+    }
+
+    Vec3 vec3Field(const json& v, const char* key, const GameObject& object) const {
+        try {
+            if (!v.is_array() || v.size() != 3) throw LoadError("expected [x, y, z]");
+            return {jsonFloat(v[0]), jsonFloat(v[1]), jsonFloat(v[2])};
+        } catch (const LoadError& e) {
+            fail(object.path(), std::string("field '") + key + "': " + e.what());
         }
-        if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-                fail(where, "field 'layer': expected a whole number 0..31");
-            object.layer = j["layer"].get<int>();
-        }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) fail(where, "field 'active': expected true or false");
-            object.setActive(j["active"].get<bool>());
-        }
-        Transform& t = object.transform();
-        t.setLocalPosition(vec3Field(j, "position", t.localPosition(), onError));
-        if (j.contains("rotation")) t.setLocalRotation(fromEuler(vec3Field(j, "rotation", {}, onError)));
-        t.setLocalScale(vec3Field(j, "scale", t.localScale(), onError));
-        static const char* known[] = {"name", "template", "overrides", "components", "children", "tag",
-                                      "layer", "active", "position", "rotation", "scale", "comment"};
+    }
+
+    void applyObjectFields(GameObject& object, const json& j) {
+        static constexpr const char* known[] = {"name",  "template", "overrides", "components", "children", "tag",
+                                                "layer", "active",   "position",  "rotation",   "scale",    "comment"};
         for (const auto& [key, value] : j.items()) {
             bool ok = false;
             for (const char* k : known) ok = ok || key == k;
-            if (!ok) fail(where, "field '" + key + "': not an object field");
+            if (!ok) fail(object.path(), "field '" + key + "': not an object field");
         }
+        try {
+            if (const json* tag = member(j, "tag")) object.tag = jsonString(*tag);
+        } catch (const LoadError& e) {
+            fail(object.path(), std::string("field 'tag': ") + e.what());
+        }
+        if (const json* layer = member(j, "layer")) {
+            try {
+                checkRange(*layer, 0, 31);
+                object.layer = jsonInt(*layer);
+            } catch (const LoadError&) {
+                fail(object.path(), "field 'layer': expected a whole number 0..31");
+            }
+        }
+        if (const json* active = member(j, "active")) {
+            if (!active->is_boolean()) fail(object.path(), "field 'active': expected true or false");
+            object.setActive(active->get<bool>());
+        }
+        Transform& t = object.transform();
+        if (const json* v = member(j, "position")) t.setLocalPosition(vec3Field(*v, "position", object));
+        if (const json* v = member(j, "rotation")) t.setLocalRotation(fromEuler(vec3Field(*v, "rotation", object)));
+        if (const json* v = member(j, "scale")) t.setLocalScale(vec3Field(*v, "scale", object));
     }
 
-    void buildComponents(GameObject& object, const json& list, const std::string& where) {
-        if (!list.is_array()) fail(where, "field 'components': expected a list");
+    void buildComponents(GameObject& object, const json& list) {
+        if (!list.is_array()) fail(object.path(), "field 'components': expected a list");
         for (const auto& c : list) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                fail(where, "field 'components': each entry needs a \"type\"");
-            auto typeName = c["type"].get<std::string>();
+            const json* type = c.is_object() ? member(c, "type") : nullptr;
+            if (!type || !type->is_string()) fail(object.path(), "field 'components': each entry needs a \"type\"");
+            const std::string& typeName = type->get_ref<const std::string&>();
             const TypeInfo* info = engine_.types().find(typeName);
-            if (!info) fail(where, "component '" + typeName + "': no such component type");
-            Component& component = object.addComponent(info->create());
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) fail(where, "component '" + typeName + "': field 'enabled': expected true or false");
-                component.setEnabled(c["enabled"].get<bool>());
-            }
+            if (!info) fail(object.path(), "component '" + typeName + "': no such component type");
             for (const auto& [key, value] : c.items())
                 if (key != "type" && key != "enabled" && key != "fields")
-                    fail(where, "component '" + typeName + "': '" + key + "' is not allowed here; put values under \"fields\"");
-            if (c.contains("fields"))
-                fields_.push_back({&component, &c["fields"], "object '" + where + "': component '" + typeName + "'"});
+                    fail(object.path(), "component '" + typeName + "': '" + key + "' is not allowed here; put values under \"fields\"");
+            Component& component = object.addComponent(info->create());
+            if (const json* enabled = member(c, "enabled")) {
+                if (!enabled->is_boolean())
+                    fail(object.path(), "component '" + typeName + "': field 'enabled': expected true or false");
+                component.setEnabled(enabled->get<bool>());
+            }
+            if (const json* fields = member(c, "fields")) fields_.push_back({&component, fields});
         }
     }
 
@@ -204,49 +226,38 @@ private:
         for (const auto& [key, value] : entry.items())
             if (key != "path" && key != "type" && key != "fields" && key != "enabled")
                 throw LoadError(where + "'" + key + "' is not allowed here");
-        if (entry.contains("path") && !entry["path"].is_string()) throw LoadError(where + "field 'path': expected a text");
-        if (!entry.contains("type") || !entry["type"].is_string())
-            throw LoadError(where + "field 'type': expected a component type name");
-        if (entry.contains("enabled") && !entry["enabled"].is_boolean())
-            throw LoadError(where + "field 'enabled': expected true or false");
+        const json* path = member(entry, "path");
+        if (path && !path->is_string()) throw LoadError(where + "field 'path': expected a text");
+        const json* type = member(entry, "type");
+        if (!type || !type->is_string()) throw LoadError(where + "field 'type': expected a component type name");
+        const json* enabled = member(entry, "enabled");
+        if (enabled && !enabled->is_boolean()) throw LoadError(where + "field 'enabled': expected true or false");
     }
 
     void applyOverrides(const PendingOverride& o) {
-        std::string context = file_ + ": object '" + o.context + "'";
-        if (!o.overrides->is_array()) throw LoadError(context + ": field 'overrides': expected a list");
+        auto context = [&] { return file_ + ": object '" + o.root->path() + "'"; };
+        if (!o.overrides->is_array()) throw LoadError(context() + ": field 'overrides': expected a list");
         for (const auto& entry : *o.overrides) {
-            checkOverrideEntry(entry, context);
-            std::string path = entry.value("path", "");
-            std::string typeName = entry["type"].get<std::string>();
-            GameObject* target = o.root;
-            for (size_t start = 0; !path.empty() && target && start <= path.size();) {
-                size_t slash = path.find('/', start);
-                std::string head = path.substr(start, slash - start);
-                GameObject* next = nullptr;
-                for (Transform* child : target->transform().children())
-                    if (child->gameObject().name == head) {
-                        next = &child->gameObject();
-                        break;
-                    }
-                target = next;
-                if (slash == std::string::npos) break;
-                start = slash + 1;
-            }
-            if (!target) throw LoadError(context + ": override path \"" + path + "\": no such object in the template");
+            checkOverrideEntry(entry, context());
+            const json* pathField = member(entry, "path");
+            std::string_view path = pathField ? std::string_view(pathField->get_ref<const std::string&>()) : "";
+            const std::string& typeName = entry["type"].get_ref<const std::string&>();
+            GameObject* target = findBelow(*o.root, path);
+            if (!target)
+                throw LoadError(context() + ": override path \"" + std::string(path) + "\": no such object in the template");
             Component* component = nullptr;
             for (const auto& c : target->components())
                 if (c->type().name == typeName) {
                     component = c.get();
                     break;
                 }
-            std::string where = context + ": override '" + path + ":" + typeName + "'";
-            if (!component) throw LoadError(where + ": no such component there");
-            resolver_.context = where;
+            resolver_.place = Place{component, o.root, path.empty() ? typeName : std::string(path) + ":" + typeName};
+            if (!component) throw LoadError(describe(resolver_.place) + ": no such component there");
             try {
-                if (entry.contains("fields")) readRecord(component->type(), component, entry["fields"], resolver_);
-                if (entry.contains("enabled")) component->setEnabled(entry["enabled"].get<bool>());
+                if (const json* fields = member(entry, "fields")) readRecord(component->type(), component, *fields, resolver_);
+                if (const json* enabled = member(entry, "enabled")) component->setEnabled(enabled->get<bool>());
             } catch (const LoadError& e) {
-                throw LoadError(where + ": " + e.what());
+                throw LoadError(describe(resolver_.place) + ": " + e.what());
             }
         }
     }
@@ -261,37 +272,28 @@ private:
 
 }  // namespace
 
-json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
+void buildScene(Scene& scene, const json& document, const std::string& file) {
+    if (!document.is_object()) throw LoadError(file + ": expected {\"objects\": [...]}");
+    const json* objects = member(document, "objects");
+    if (!objects) throw LoadError(file + ": expected {\"objects\": [...]}");
+    if (const json* environment = member(document, "environment")) scene.environment = *environment;
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw LoadError(path + ": not valid JSON: " + e.what());
-    }
-}
-
-void loadSceneFile(Scene& scene, const std::string& path) {
-    json j = readJsonFile(path);
-    if (!j.is_object() || !j.contains("objects")) throw LoadError(path + ": expected {\"objects\": [...]}");
-    if (j.contains("environment")) scene.environment = j["environment"];
-    try {
-        Builder builder(scene, path);
-        builder.buildList(j["objects"], "");
+        Builder builder(scene, file);
+        builder.buildList(*objects);
         builder.finish(nullptr);
     } catch (const json::exception& e) {
         // A shape the checks above missed must still fail as a broken file, not stop the game.
-        throw LoadError(path + ": " + e.what());
+        throw LoadError(file + ": " + e.what());
     }
 }
+
+void loadSceneFile(Scene& scene, const std::string& path) { buildScene(scene, readJsonFile(path), path); }
 
 GameObject& loadTemplateFile(Scene& holder, const std::string& path) {
     json j = readJsonFile(path);
     try {
         Builder builder(holder, path);
-        GameObject& root = builder.buildObject(j, nullptr, "");
+        GameObject& root = builder.buildObject(j, nullptr, 1);
         builder.finish(&root);
         return root;
     } catch (const json::exception& e) {

@@ -1,7 +1,10 @@
 #include "platform/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/JsonFile.h"
 #include "platform/SceneLoader.h"
 
 namespace tw {
@@ -94,9 +97,11 @@ bool SceneManager::build(int buildIndex) {
     const SceneEntry& entry = build_[static_cast<size_t>(buildIndex)];
     auto next = std::make_unique<Scene>(engine_, entry.name, buildIndex);
     for (auto& setup : engine_.sceneSetup) setup(*next);
+    std::string path = engine_.assetDir() + "/scenes/" + entry.file;
     try {
-        loadSceneFile(*next, engine_.assetDir() + "/scenes/" + entry.file);
-    } catch (const LoadError& e) {
+        buildScene(*next, *files_.get(path), path);
+    } catch (const std::exception& e) {
+        // Whatever a broken file makes go wrong, the running scene stays and the game goes on.
         engine_.log().error(std::string("scene \"") + entry.name + "\" not loaded: " + e.what());
         return false;
     }

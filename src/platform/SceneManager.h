@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/JsonFileCache.h"
+
 namespace tw {
 
 class Engine;
@@ -64,6 +66,8 @@ private:
     std::vector<SceneEntry> build_;
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Pending> pending_;
+    /// Scene files stay parsed between loads; see JsonFileCache.
+    JsonFileCache files_;
 };
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -27,6 +28,8 @@ private:
     Engine& engine_;
     std::unique_ptr<Scene> holder_;
     std::map<std::string, GameObject*, std::less<>> loaded_;
+    /// Templates being read right now, outermost first: a name seen twice is a loop.
+    std::vector<std::string> loading_;
 };
 
 /// Template and scene names may hold letters, digits, blanks, '_' and '-' only.

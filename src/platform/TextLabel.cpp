@@ -1,5 +1,7 @@
 #include "platform/TextLabel.h"
 
+#include "platform/Reflect.h"
+
 namespace tw {
 
 std::string TextLabel::describeRef() const { return "text=\"" + text + "\""; }

@@ -4,6 +4,12 @@
 
 namespace tw {
 
+/// Frames per second of game time in headless runs, tests and benchmarks. Fixed, so that
+/// a headless run repeats exactly whatever the machine's speed.
+constexpr int kHeadlessFrameRate = 60;
+/// One headless frame, in seconds.
+constexpr float kHeadlessFrame = 1.0f / kHeadlessFrameRate;
+
 struct Time {
     /// Global time scale: 0 freezes physics, clocks and every timed wait; 1 is normal play.
     float timeScale = 1.0f;

@@ -1,6 +1,7 @@
 #include "platform/UIRect.h"
 
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 
 namespace tw {
 

@@ -4,7 +4,8 @@
 // rectangle (0,0 bottom-left, 1,1 top-right), so layouts hold on any screen.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -21,6 +21,27 @@
 
 namespace tw {
 
+namespace {
+
+/// The values each field accepts; files and the console may not leave them.
+void limitFields(TypeRegistry& registry) {
+    // The pitch limits stay open: a designer may give a camera more than a full turn either way.
+    registry.limits<MouseOrbitScript>().atLeast("distance", 0).atLeast("lerpSpeed", 0);
+    registry.limits<Meteor>().atLeast("distance", 0).atLeast("lerpSpeed", 0);
+    registry.limits<HighlightAnimator>().atLeast("smoothTime", 0).atLeast("currentTarget", 0);
+    // A pulse over no range at all would have no value to show.
+    registry.limits<PulseAnimator>().range("Range", 1e-3, 1e6);
+    registry.limits<DemoStorm>().atLeast("lastCast", 0);
+    registry.limits<LightningFlash>()
+        .atLeast("intensity", 0)
+        .atLeast("minGap", 0)
+        .atLeast("maxGap", 0)
+        .range("flashLength", 1e-3, 60)
+        .atLeast("flashes", 0);
+}
+
+}  // namespace
+
 void registerWorldTypes(TypeRegistry& registry) {
     registry.add<GetPoints>("GetPoints");
     registry.add<items>("items");
@@ -41,6 +62,7 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<DemoStorm>("DemoStorm");
     registry.add<DemoUI>("DemoUI");
     registry.add<LightningFlash>("LightningFlash");
+    limitFields(registry);
 }
 
 }  // namespace tw

@@ -3,7 +3,7 @@
 // of 3 kg, so the bike can knock it over.
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

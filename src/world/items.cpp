@@ -1,6 +1,7 @@
 #include "world/items.h"
 
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "progress/Progress.h"

@@ -4,7 +4,7 @@
 // itself moving under physics (so a released football releases the next).
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "support/GameProcess.h"
 
@@ -42,7 +43,46 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConsoleErrors,
                                            BadLine{"active Nowhere/At/All", "no object at path"},
                                            BadLine{"load Nowhere", "could not be loaded"},
                                            BadLine{"wait soon", "must be a number"},
-                                           BadLine{"get Nowhere:TextLabel.text", "no object at path"}));
+                                           BadLine{"get Nowhere:TextLabel.text", "no object at path"},
+                                           // Counts past the documented ranges would run for years or do nothing.
+                                           BadLine{"frames 1e12", "frames takes a whole number from 0 to 1000000, not 1e12"},
+                                           BadLine{"frames 1e300", "frames takes a whole number from 0 to 1000000"},
+                                           BadLine{"frames -1", "frames takes a whole number"},
+                                           BadLine{"frames 2.5", "frames takes a whole number"},
+                                           BadLine{"wait 10001", "wait takes 0 to 10000 seconds, not 10001"},
+                                           BadLine{"wait -0.5", "wait takes 0 to 10000 seconds"},
+                                           BadLine{"wait 1e400", "wait must be a number"},
+                                           BadLine{"wait nan", "wait must be a number"},
+                                           // Values are checked like file values, and a refused one is not stored.
+                                           BadLine{"set Camera.fieldOfView 500", "Camera.fieldOfView: 500 is out of range 1..179"},
+                                           BadLine{"set Camera.fieldOfView 1e400", "the number 1e400 is too large"},
+                                           BadLine{"store set Level 99999999999", "store values are 32-bit whole numbers"}));
+
+TEST_F(Console, HelpListsEveryCommandWithItsUsage) {
+    auto run = runScript("help\n", store);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* usage : {"help", "load SCENE", "scene", "wait SECONDS", "frames N", "call [PATH:]TYPE.OPERATION [ARG]",
+                              "get [PATH:]TYPE.FIELD", "set [PATH:]TYPE.FIELD VALUE", "active PATH", "pose PATH", "store get KEY | set KEY VALUE | dump",
+                              "time", "key down|up NAME", "axis NAME VALUE", "button down|up NAME", "click PATH", "press PATH",
+                              "release PATH", "bot on|off", "echo TEXT"}) {
+        bool found = false;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) found = found || line.rfind(std::string(usage) + "  ", 0) == 0;
+        EXPECT_TRUE(found) << usage << "\n" << run.output;
+    }
+}
+
+TEST_F(Console, InAWindowWaitCountsSecondsAndKeysRideTheBike) {
+    auto run = runWindowedScript("load TestBikeFlat\nframes 1\nset BikeControl.activeControl true\n"
+                                 "set BikeControl.controlMode 1\nkey down Up\nwait 2\ntime\nget BikeControl.speed\n",
+                                 store);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Two seconds of game time, plus the one frame before the throttle: not 120 frames of whatever length.
+    float seconds = std::stof(run.value("timeSinceLevelLoad"));
+    EXPECT_GE(seconds, 1.95f) << run.output;
+    EXPECT_LE(seconds, 2.15f) << run.output;
+    EXPECT_GT(std::stof(run.value("BikeControl.speed")), 10.0f) << "the Up key opened the throttle\n" << run.output;
+}
 
 TEST_F(Console, EveryGameSceneNameIsInTheBuild) {
     std::string script;
@@ -77,7 +117,7 @@ TEST_F(Console, ProgressSurvivesARestartOfTheGame) {
 TEST_F(Console, AKilledGameLosesNoWrittenValue) {
     // The game writes, says so, then idles until it is killed mid-run.
     auto script = dir.path() / "kill.txt";
-    std::ofstream(script) << "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 100000\n";
+    std::ofstream(script) << "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 10000\n";
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();

@@ -47,6 +47,7 @@ TEST_P(Ride, ScriptedThrottleMovesTheBikeForwardThroughTheGears) {
 
 INSTANTIATE_TEST_SUITE_P(Console, Ride,
                          ::testing::Values(Mode{"Keyboard", "set BikeControl.controlMode 1\naxis Vertical 1\n"},
+                                           Mode{"ArrowKey", "set BikeControl.controlMode 1\nkey down Up\n"},
                                            Mode{"Touch", "set BikeControl.controlMode 2\nset BikeControl.accelFwd 1\n"}),
                          [](const ::testing::TestParamInfo<Mode>& p) { return std::string(p.param.name); });
 

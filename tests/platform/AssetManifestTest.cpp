@@ -49,7 +49,15 @@ TEST(AssetManifest, BrokenEntriesNameTheFileAndTheEntry) {
         {R"({"materials": {"gate": {"floats": [1]}}})", "material 'gate': 'floats'"},
         {R"({"materials": {"gate": {"vectors": {"_LookAtPoint": [1, 2]}}}})", "material 'gate': vector '_LookAtPoint'"},
         {R"({"materials": {"gate": {"vectors": {"_LookAtPoint": [1, "a", 2]}}}})", "vector '_LookAtPoint'"},
-        {R"({"clips": {"horn": {"length": "long"}}})", "clip 'horn'"},
+        {R"({"clips": {"horn": {"length": "long"}}})", "clip 'horn': field 'length': expected a number"},
+        // Numbers no double holds stop at the reader; values the game cannot use stop at their entry.
+        {R"({"clips": {"horn": {"length": 1e400}}})", "line 1, column 35 (clips.horn.length): the number 1e400 is too large"},
+        {R"({"clips": {"horn": {"length": -1}}})", "clip 'horn': field 'length': -1 is out of range 0..300"},
+        {R"({"clips": {"horn": {"frequency": 1e30}}})", "clip 'horn': field 'frequency': 1e+30 is out of range 0..20000"},
+        {R"({"textures": {"dirt": {"size": 0}}})", "texture 'dirt': field 'size': 0 is out of range 1..2048"},
+        {R"({"textures": {"dirt": {"size": 1e12}}})", "texture 'dirt': field 'size': expected a whole number"},
+        {R"({"textures": {"dirt": {"size": 99999999999}}})", "texture 'dirt': field 'size': the number 99999999999 is too large for a whole number"},
+        {R"({"textures": {"dirt": {"color": [1, 1e39, 1]}}})", "texture 'dirt': field 'color': colour part 1: the number 1e+39 is too large"},
         {R"([1])", "expected an object"},
         {R"({"clips": )", "not valid JSON"},
     };
@@ -63,7 +71,7 @@ TEST(AssetManifest, BrokenEntriesNameTheFileAndTheEntry) {
         } catch (const LoadError& e) {
             std::string message = e.what();
             EXPECT_NE(message.find("assets.json: "), std::string::npos) << message;
-            EXPECT_NE(message.find(expected), std::string::npos) << message;
+            EXPECT_NE(message.find(expected), std::string::npos) << message << "\nwanted: " << expected;
         }
     }
 }

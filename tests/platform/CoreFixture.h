@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,35 +18,24 @@
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextLabel.h"
+#include "support/TempDir.h"
 
 namespace tw::test {
 
-/// A temporary asset folder; removed with the object.
+/// A temporary asset folder with a one-material manifest; removed with the object.
 class AssetDir {
 public:
-    AssetDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tw-core-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        if (!made) throw std::runtime_error("cannot make a temporary folder");
-        root_ = made;
-        write("assets.json", R"({"materials": {"steel": {"color": [0.5, 0.5, 0.5]}}})");
-    }
-    AssetDir(const AssetDir&) = delete;
-    AssetDir& operator=(const AssetDir&) = delete;
-    ~AssetDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    AssetDir() { write("assets.json", R"({"materials": {"steel": {"color": [0.5, 0.5, 0.5]}}})"); }
 
-    std::string path() const { return root_.string(); }
+    std::string path() const { return dir_.path().string(); }
     void write(const std::string& relative, const std::string& text) const {
-        auto file = root_ / relative;
+        auto file = dir_.path() / relative;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
     }
 
 private:
-    std::filesystem::path root_;
+    TempDir dir_;
 };
 
 /// Writes its lifecycle calls to the log as "probe LABEL HOOK".
@@ -122,6 +109,7 @@ public:
 inline void registerTestTypes(TypeRegistry& types) {
     registerPlatformTypes(types);
     types.add<Probe>("Probe");
+    types.limits<Probe>().range("count", 0, 100);
     types.add<Counter>("Counter");
 }
 

@@ -74,6 +74,8 @@ protected:
         dir.write("scenes/build.json", "[]");
         engine = makeCoreEngine(dir);
         engine->types().add<Tuning>("Tuning");
+        engine->types().limits<Tuning>().range("count", 0, 10).atLeast("speed", 0).range("offset", -5, 5).range("ids", 0, 99);
+        engine->types().limits<Gear>().range("torque", 0, 500);
         scene = std::make_unique<Scene>(*engine, "fields", 0);
         car = &scene->createObject("Car");
         tuning = &car->addComponent<Tuning>();
@@ -185,7 +187,18 @@ TEST_F(ReflectTest, ReadingErrorsNameTheFieldAndTheReason) {
         {R"({"nope": 1})", "field 'nope': no such field"},
         {R"({"count": 1.5})", "field 'count': expected a whole number"},
         {R"({"count": "3"})", "field 'count': expected a whole number"},
-        {R"({"count": 3000000000})", "field 'count': number out of range"},
+        {R"({"main": {"ratio": 3000000000}})", "field 'main': field 'ratio': the number 3000000000 is too large for a whole number"},
+        {R"({"main": {"ratio": 18446744073709551615}})",
+         "field 'main': field 'ratio': the number 18446744073709551615 is too large for a whole number"},
+        {R"({"count": 3000000000})", "field 'count': 3000000000 is out of range 0..10"},
+        {R"({"count": 11})", "field 'count': 11 is out of range 0..10"},
+        {R"({"count": -1})", "field 'count': -1 is out of range 0..10"},
+        {R"({"speed": -0.5})", "field 'speed': -0.5 is out of range 0 or more"},
+        {R"({"speed": 1e39})", "field 'speed': the number 1e+39 is too large"},
+        {R"({"offset": [0, 6, 0]})", "field 'offset': 6 is out of range -5..5"},
+        {R"({"ids": [1, 100]})", "field 'ids': [1]: 100 is out of range 0..99"},
+        {R"({"main": {"torque": 600}})", "field 'main': field 'torque': 600 is out of range 0..500"},
+        {R"({"gears": [{}, {"torque": -1}]})", "field 'gears': [1]: field 'torque': -1 is out of range 0..500"},
         {R"({"speed": "fast"})", "field 'speed': expected a number"},
         {R"({"flag": 1})", "field 'flag': expected true or false"},
         {R"({"label": 3})", "field 'label': expected a text in double quotes"},
@@ -210,6 +223,37 @@ TEST_F(ReflectTest, ReadingErrorsNameTheFieldAndTheReason) {
             EXPECT_EQ(std::string(e.what()), expected) << json;
         }
     }
+}
+
+TEST_F(ReflectTest, RangesKeepTheirEndsAndNeverStoreAValueOutside) {
+    read(R"({"count": 10, "speed": 0, "offset": [-5, 5, 0], "ids": [0, 99]})");
+    EXPECT_EQ(show("count"), "10");
+    EXPECT_EQ(show("ids"), "[0, 99]");
+    // The check runs before the value is written, so a refused console `set` changes nothing.
+    EXPECT_THROW(read(R"({"count": 11})"), LoadError);
+    EXPECT_THROW(read(R"({"ids": [5, 100]})"), LoadError);
+    EXPECT_EQ(show("count"), "10");
+    EXPECT_EQ(show("ids"), "[0, 99]");
+}
+
+TEST_F(ReflectTest, FieldPathsReportTheRangeOfWhatTheyReach) {
+    read(R"({"ids": [3], "gears": [{}]})");
+    const ValueCodec* codec = nullptr;
+    const ValueRange* range = nullptr;
+    ASSERT_TRUE(findFieldPath(info(), tuning, "ids[0]", codec, &range));
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->max, 99);
+    ASSERT_TRUE(findFieldPath(info(), tuning, "gears[0].torque", codec, &range));
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->max, 500);
+    ASSERT_TRUE(findFieldPath(info(), tuning, "gears[0].ratio", codec, &range));
+    EXPECT_FALSE(range);
+}
+
+TEST_F(ReflectTest, RangeRegistrationMistakesStopTheStart) {
+    EXPECT_THROW(engine->types().limits<Tuning>().range("cuont", 0, 1), std::logic_error);
+    EXPECT_THROW(engine->types().limits<Tuning>().range("label", 0, 1), std::logic_error);
+    EXPECT_THROW(engine->types().limits<Tuning>().range("count", 5, 1), std::logic_error);
 }
 
 }  // namespace

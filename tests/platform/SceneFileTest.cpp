@@ -2,8 +2,11 @@
 // are wired, and how a broken file is reported without touching the running scene.
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "platform/CoreFixture.h"
+#include "platform/SceneLoader.h"
 
 namespace tw::test {
 namespace {
@@ -140,9 +143,42 @@ struct BrokenCase {
 };
 
 const char* kBrokenTemplate = R"({"name": "T", "components": [{"type": "Probe", "fields": {"speed": "x"}}]})";
+// Loop holds an instance of itself one level down; Ping and Pong hold each other.
+const char* kLoopTemplate = R"({"name": "L", "children": [{"template": "Loop", "name": "Again"}]})";
+const char* kPingTemplate = R"({"name": "Ping", "children": [{"template": "Pong"}]})";
+const char* kPongTemplate = R"({"name": "Pong", "children": [{"template": "Ping"}]})";
+
+/// A scene whose single object holds `levels` objects nested one in the other.
+std::string nestedScene(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
 
 TEST(SceneFileErrors, ABrokenFileIsReportedAndTheRunningSceneStays) {
+    // Deep enough to overflow the stack of a builder that recursed without a limit.
+    const std::string deep = nestedScene(15000);
     const BrokenCase cases[] = {
+        {"a number no double can hold", nullptr, "{\"objects\": [{\"name\": \"A\",\n \"position\": [0, 1e400, 0]}]}",
+         {"broken.json: not valid JSON at line 2, column 22 (objects[0].position[1]): the number 1e400 is too large"}},
+        {"a number no float can hold", R"({"name": "Bad", "position": [1e39, 0, 0]})",
+         nullptr, {"broken.json", "object 'Root/Bad'", "field 'position'", "the number 1e+39 is too large"}},
+        {"a layer too large for a whole number", R"({"name": "Bad", "layer": 4294967296})",
+         nullptr, {"broken.json", "object 'Root/Bad'", "field 'layer'"}},
+        {"a field value outside its range",
+         R"({"name": "Bad", "components": [{"type": "Probe", "fields": {"count": -1}}]})",
+         nullptr, {"broken.json: object 'Root/Bad': component 'Probe': field 'count': -1 is out of range 0..100"}},
+        {"an override outside the range",
+         R"({"template": "Marker", "name": "Bad", "overrides": [{"path": "Arm", "type": "Probe", "fields": {"count": 1000}}]})",
+         nullptr, {"broken.json: object 'Root/Bad': override 'Arm:Probe': field 'count': 1000 is out of range 0..100"}},
+        {"objects nested past the limit", nullptr, deep.c_str(), {"broken.json", "at most 64 levels deep"}},
+        {"a template that holds itself", R"({"template": "Loop", "name": "Bad"})",
+         nullptr, {"broken.json", "object 'Root/Bad'", "\"Loop\" holds an instance of itself"}},
+        {"two templates that hold each other", R"({"template": "Ping", "name": "Bad"})",
+         nullptr, {"broken.json", "object 'Root/Bad'", "\"Ping\" holds an instance of itself"}},
+        {"an instance renamed with a slash", R"({"template": "Marker", "name": "A/B"})",
+         nullptr, {"broken.json", "field 'name'", "cannot contain '/'"}},
         {"bad JSON", nullptr, R"({"objects": [)", {"broken.json", "not valid JSON"}},
         {"objects not a list", nullptr, R"({"objects": 5})", {"broken.json", "'objects'"}},
         {"unknown component type", R"({"name": "Bad", "components": [{"type": "Nope"}]})",
@@ -197,6 +233,9 @@ TEST(SceneFileErrors, ABrokenFileIsReportedAndTheRunningSceneStays) {
         dir.write("scenes/good.json", R"({"objects": [{"name": "Keep", "components": [{"type": "Probe", "fields": {"label": "good"}}]}]})");
         dir.write("templates/Marker.json", kMarker);
         dir.write("templates/Broken.json", kBrokenTemplate);
+        dir.write("templates/Loop.json", kLoopTemplate);
+        dir.write("templates/Ping.json", kPingTemplate);
+        dir.write("templates/Pong.json", kPongTemplate);
         std::string file = c.file ? c.file
                                   : std::string(R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "fields": {"label": "bad"}}], "children": [)") +
                                         c.object + "]}]}";
@@ -221,6 +260,41 @@ TEST(SceneFileErrors, ABrokenFileIsReportedAndTheRunningSceneStays) {
         EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("good", 0) != 0; }))
             << "nothing of the broken scene woke up, and the running one did not stop";
     }
+}
+
+TEST(SceneFileLimits, NestingUpToTheLimitLoads) {
+    AssetDir dir;
+    dir.write("scenes/build.json", R"([{"name": "Deep", "file": "deep.json"}])");
+    dir.write("scenes/deep.json", nestedScene(kMaxObjectDepth));
+    auto engine = makeCoreEngine(dir);
+    ASSERT_TRUE(engine->scenes().loadNow("Deep")) << errorLines(*engine).at(0);
+    EXPECT_EQ(engine->scene()->objects().size(), static_cast<size_t>(kMaxObjectDepth));
+}
+
+TEST(SceneFileCache, AFileEditedBetweenLoadsIsReadAgain) {
+    AssetDir dir;
+    dir.write("scenes/build.json", R"([{"name": "Edit", "file": "edit.json"}])");
+    const std::string file = dir.path() + "/scenes/edit.json";
+    auto write = [&](const char* label) {
+        dir.write("scenes/edit.json", std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": ")") +
+                                          label + R"("}}]}]})");
+    };
+    write("one");
+    auto engine = makeCoreEngine(dir);
+    auto loaded = [&] {
+        EXPECT_TRUE(engine->scenes().loadNow("Edit"));
+        return engine->scene()->find("A")->getComponent<Probe>()->label;
+    };
+    EXPECT_EQ(loaded(), "one");
+    EXPECT_EQ(loaded(), "one") << "kept, and built afresh from what was kept";
+    write("three");  // another size
+    EXPECT_EQ(loaded(), "three");
+    // The same size, written later: the modification time tells.
+    write("seven");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+    EXPECT_EQ(loaded(), "seven");
+    dir.write("scenes/edit.json", R"({"objects": [)");
+    EXPECT_FALSE(engine->scenes().loadNow("Edit")) << "a file broken since is reported, not served from memory";
 }
 
 }  // namespace

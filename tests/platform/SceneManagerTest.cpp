@@ -144,5 +144,24 @@ TEST_F(SceneManagerTest, ReloadByBuildIndexStartsTheSceneAfresh) {
     EXPECT_EQ(current(), "Race again");
 }
 
+TEST(SceneBuildList, ABrokenListIsALoadErrorNamingTheFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([{"name": "Menu", "file": "menu.json", "order": 1e400}])", "build.json: not valid JSON at line 1, column 53 ([0].order)"},
+        {R"([{"name": "Menu"}])", "build.json: entry 0: needs \"name\" and \"file\" texts"},
+        {R"({"Menu": "menu.json"})", "build.json: expected a list"},
+    };
+    for (const auto& [text, expected] : cases) {
+        AssetDir dir;
+        dir.write("scenes/build.json", text);
+        Engine engine(dir.path(), SettingsStore::openInMemory(), std::make_unique<AppServices>());
+        try {
+            engine.scenes().loadBuildList(dir.path() + "/scenes/build.json");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace tw::test {
@@ -28,24 +27,17 @@ std::string ScriptRun::value(const std::string& name) const {
     return found;
 }
 
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tarnwick-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
+namespace {
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs) {
+/// Writes `script` beside the store, runs `launcher` + the game with it, and collects the output.
+ScriptRun runWith(const std::string& launcher, const std::string& mode, const std::string& script,
+                  const std::filesystem::path& store, const std::string& extraArgs) {
     auto scriptFile = store.parent_path() / ("script-" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream out(scriptFile);
         out << script;
     }
-    std::string command = std::string("'") + TARNWICK_EXE + "' --headless --store '" + store.string() + "' " + extraArgs +
+    std::string command = launcher + "'" + TARNWICK_EXE + "' " + mode + " --store '" + store.string() + "' " + extraArgs +
                           " --script '" + scriptFile.string() + "' 2>&1";
     ScriptRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -57,6 +49,16 @@ ScriptRun runScript(const std::string& script, const std::filesystem::path& stor
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::filesystem::remove(scriptFile);
     return run;
+}
+
+}  // namespace
+
+ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs) {
+    return runWith("", "--headless", script, store, extraArgs);
+}
+
+ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store) {
+    return runWith("xvfb-run -a -s '-screen 0 640x480x24' ", "--mute --width 320 --height 240", script, store, "");
 }
 
 }  // namespace tw::test

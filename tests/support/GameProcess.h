@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace tw::test {
 
 struct ScriptRun {
@@ -16,20 +18,9 @@ struct ScriptRun {
     std::string value(const std::string& name) const;
 };
 
-/// A scratch folder removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-/// Runs `tarnwick --headless --store STORE --script -` with `script` on standard input.
+/// Runs `tarnwick --headless --store STORE --script FILE` with `script` written to FILE.
 ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs = "");
+/// The same in a small muted window on a virtual display of its own (xvfb-run).
+ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store);
 
 }  // namespace tw::test

@@ -12,10 +12,12 @@ std::unique_ptr<Engine> makeEngine() {
 }
 
 void runFrames(Engine& engine, int frames) {
-    for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) engine.frame(kHeadlessFrame);
 }
 
-void runSeconds(Engine& engine, float seconds) { runFrames(engine, static_cast<int>(std::lround(seconds * 60.0f))); }
+void runSeconds(Engine& engine, float seconds) {
+    runFrames(engine, static_cast<int>(std::lround(seconds * static_cast<float>(kHeadlessFrameRate))));
+}
 
 HudCameraScript* startGameplay(Engine& engine, int level, int vehicle) {
     engine.store().setInt("Level", level);

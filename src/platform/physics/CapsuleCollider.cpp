@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Reflect.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace tw {

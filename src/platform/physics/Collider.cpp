@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"

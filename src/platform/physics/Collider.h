@@ -12,7 +12,8 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/Math.h"
+#include "platform/ReflectFwd.h"
 
 class btCollisionShape;
 

@@ -1,6 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
 #include "platform/Assets.h"
+#include "platform/Reflect.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 

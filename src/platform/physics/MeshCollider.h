@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/physics/Collider.h"
 
 namespace tw {

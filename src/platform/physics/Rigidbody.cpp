@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/physics/PhysicsInternal.h"
 
