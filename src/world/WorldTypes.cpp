@@ -14,6 +14,7 @@
 #include "world/ObjRotate.h"
 #include "world/PulseAnimator.h"
 #include "world/Rotater.h"
+#include "world/SceneLink.h"
 #include "world/UpDownAnim.h"
 #include "world/bottlle.h"
 #include "world/items.h"
@@ -62,6 +63,7 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<DemoStorm>("DemoStorm");
     registry.add<DemoUI>("DemoUI");
     registry.add<LightningFlash>("LightningFlash");
+    registry.add<SceneLink>("SceneLink");
     limitFields(registry);
 }
 
