@@ -42,6 +42,10 @@ ROUTE_STEP = 3.0         # metres between autopilot route points
 SPAWN_LIFT = 0.9         # the bike's origin sits this high above the road
 TOP_SPEED = 135.0        # the autopilot never asks for more (bike speed units)
 CHECKPOINT_BONUS = 25.0  # seconds a checkpoint adds to the clock
+GATE_HEIGHT = 3.0        # metres: the trigger zone of a checkpoint or end gate
+POST_EXTRA = 1.6         # the gate's posts stand this much taller than its zone
+POST_SIZE = 0.45         # metres square
+BANNER_HEIGHT = 0.9      # the banner across the posts' tops
 MIN_LEVEL_TIME = 60
 # Spare time over the autopilot's slowest bike, per level: the first levels forgive more.
 MARGIN = [1.38, 1.38, 1.35, 1.35, 1.30, 1.30, 1.30, 1.30, 1.28, 1.28, 1.25, 1.25, 1.25, 1.22, 1.22]
@@ -300,9 +304,14 @@ class Track:
         raise SystemExit(f"level {self.number}: unknown item kind {kind!r}")
 
     def gate(self, name, tag, depth, active):
-        return obj(name, add(self.pos, [0, 1.5, 0]), [0, self.yaw, 0], [self.width + 1.0, 3.0, depth], tag=tag, active=active,
-                   components=[mesh("CheckPointZone" if tag == "CheckPoint" else "EndZone", shadows=False), box(trigger=True)]
-                   + ([{"type": "Chkpoint", "fields": {"Green": "RingPassed"}}] if tag == "CheckPoint" else []))
+        width = self.width + 1.0
+        checkpoint = tag == "CheckPoint"
+        zone = obj(name, add(self.pos, [0, GATE_HEIGHT / 2, 0]), [0, self.yaw, 0], [width, GATE_HEIGHT, depth], tag=tag,
+                   active=active,
+                   components=[mesh("CheckPointZone" if checkpoint else "EndZone", shadows=False), box(trigger=True)]
+                   + ([{"type": "Chkpoint", "fields": {"Green": "RingPassed"}}] if checkpoint else []))
+        zone["children"] = gate_frame(width, depth, "PickupPoint" if checkpoint else "EndZone")
+        return zone
 
     def checkpoint(self):
         n = len(self.checkpoints) + 1
@@ -318,7 +327,7 @@ class Track:
         if not 2 <= n <= 6:
             raise SystemExit(f"level {self.number}: {n} checkpoints; a level has 2 to 6")
         end = self.gate("EndPoint", "EndPoint", 1.0, False)
-        end["children"] = [finish_banner(self.width)]
+        end["children"] = [finish_banner(self.width)] + end["children"]
         # Room to stop after the line: a finished ride must not roll off into a fail zone.
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
         children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
@@ -371,6 +380,22 @@ def bike_instance(number, bike):
             {"type": "items"}]
     return {"template": "Bike", "name": f"Bike{number}", "active": False, "tag": "Player", "overrides": overrides,
             "components": ride, "children": [cheer, nose]}
+
+
+def gate_frame(width, depth, banner_material):
+    """Posts either side of a gate's zone and a banner across their tops, tall and bright enough to be
+    seen from far down the road. They are children of the zone, so the checkpoint rule hides them with it;
+    the zone is scaled to its own size, and these local values undo that."""
+    sx, sy, sz = width, GATE_HEIGHT, depth
+    post_height = GATE_HEIGHT + POST_EXTRA
+    post_y = (post_height / 2 - GATE_HEIGHT / 2) / sy
+    posts = [obj(f"Post{k}", [side * (0.5 + POST_SIZE / 2 / sx), post_y, 0], None,
+                 [POST_SIZE / sx, post_height / sy, POST_SIZE / sz], components=[mesh("PropFolding")])
+             for k, side in enumerate((-1, 1))]
+    banner_y = (post_height - GATE_HEIGHT / 2 - BANNER_HEIGHT / 2) / sy
+    banner = obj("Banner", [0, banner_y, 0], None, [(width + 2 * POST_SIZE) / sx, BANNER_HEIGHT / sy, 0.25 / sz],
+                 components=[mesh(banner_material, shadows=False)])
+    return posts + [banner]
 
 
 def finish_banner(width):

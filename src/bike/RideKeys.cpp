@@ -4,6 +4,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "level/HudCameraScript.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Reflect.h"
@@ -22,7 +23,7 @@ RideKeys::Keys RideKeys::read() const {
     k.back = std::min(vertical, 0.0f);
     k.steer = input.axis("Horizontal");
     k.handBrake = input.button("Jump");
-    k.boost = input.key("LeftShift") || input.key("RightShift");
+    k.boost = input.key("LeftShift") || input.key("RightShift") || input.button("Boost");
     return k;
 }
 
@@ -32,7 +33,26 @@ bool RideKeys::ridingByTouch() const {
     return bike && bike->activeControl && bike->controlMode == static_cast<int>(ControlMode::touch);
 }
 
+bool RideKeys::controlsShown() const {
+    const HudCameraScript* hud = HudCameraScript::instance;
+    return hud && hud->controlls && hud->controlls->activeInHierarchy();
+}
+
+// The pad's stand-ins for the Cam and Reset buttons, which the level controller and the camera serve
+// whatever the bike's control mode.
+void RideKeys::padButtons() {
+    const Input& input = engine().input();
+    if (!controlsShown()) return;
+    HudCameraScript* hud = HudCameraScript::instance;
+    if (input.buttonDown("Camera")) {
+        hud->switchCameraFunction();
+        if (bikeCamera) bikeCamera->CameraSwitch();
+    }
+    if (input.buttonDown("Reset")) hud->ResetCar();
+}
+
 void RideKeys::update() {
+    padButtons();
     Keys now = read();
     if (!ridingByTouch()) {
         last_ = now;

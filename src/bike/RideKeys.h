@@ -2,8 +2,9 @@
 // Keyboard and game pad for a bike ridden with the on-screen controls: the
 // arrows or WASD (or the stick and triggers), Space and Shift call the same
 // BikeCamera operations as the throttle, brake, steering, hand-brake and
-// boost buttons. Only changes are passed on, so a key at rest never
-// overrides a finger on a button.
+// boost buttons; the pad's "Boost", "Camera" and "Reset" buttons do what the
+// on-screen Boost, Cam and Reset buttons do. Only changes are passed on, so a
+// key at rest never overrides a finger on a button.
 
 #include "platform/Component.h"
 #include "platform/ReflectFwd.h"
@@ -31,6 +32,9 @@ private:
     };
     Keys read() const;
     bool ridingByTouch() const;
+    /// The on-screen ride controls are up, so their buttons could be pressed now.
+    bool controlsShown() const;
+    void padButtons();
 
     Keys last_;
 };

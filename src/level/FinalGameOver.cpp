@@ -41,6 +41,7 @@ void FinalGameOver::onDestroy() {
 }
 
 void FinalGameOver::start() {
+    if (inRide) return;
     addToTotalEarning(engine().store(), engine().store().getInt(keys::Earning));
     showLabels();
     showOutcome();
@@ -140,6 +141,14 @@ void FinalGameOver::rateuslater() {
     setActive(dialog, false);
 }
 
+std::string FinalGameOver::shortOfPointsText(int score, int required) {
+    return "Not enough points for the finish: " + std::to_string(score) + " of " + std::to_string(required);
+}
+
+void FinalGameOver::showShortOfPoints(int score, int required) {
+    if (crashReason) crashReason->text = shortOfPointsText(score, required);
+}
+
 void FinalGameOver::playCrashSound() { playOnce(CrashClip); }
 
 void FinalGameOver::playCompleteSound() { playOnce(levelCompleteClip); }
@@ -163,7 +172,9 @@ void FinalGameOver::describe(TypeBuilder<FinalGameOver>& b) {
         .field("CrashClip", &FinalGameOver::CrashClip)
         .field("NextButtonSkip", &FinalGameOver::NextButtonSkip)
         .field("levelSkippedDialog", &FinalGameOver::levelSkippedDialog)
-        .field("skippedLevelText", &FinalGameOver::skippedLevelText);
+        .field("skippedLevelText", &FinalGameOver::skippedLevelText)
+        .field("inRide", &FinalGameOver::inRide)
+        .field("crashReason", &FinalGameOver::crashReason);
     b.op("Restart", &FinalGameOver::Restart)
         .op("Next", &FinalGameOver::Next)
         .op("mainMenu", &FinalGameOver::mainMenu)

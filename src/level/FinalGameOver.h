@@ -2,7 +2,10 @@
 // The results screen. It turns the outcome record of the ride just played
 // into progress (money, the next level), shows the matching panel with the
 // time and earnings, asks once for a rating, and offers restart, next level
-// or the main menu.
+// or the main menu. The gameplay scene holds one too, for the crash panel a
+// ride ends on in place; that one settles nothing when its scene starts.
+
+#include <string>
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
@@ -43,6 +46,11 @@ public:
     GameObject* levelSkippedDialog = nullptr;
     /// Names the skipped level inside levelSkippedDialog.
     TextLabel* skippedLevelText = nullptr;
+    /// Only serves the crash in place inside a ride: the outcome record is neither read nor paid out
+    /// when its scene starts, since that record belongs to the ride before.
+    bool inRide = false;
+    /// On the crash panel: why a rule, not a crash, ended the ride; empty otherwise.
+    TextLabel* crashReason = nullptr;
 
     /// Plays the same level again after 2 seconds.
     void Restart();
@@ -58,6 +66,10 @@ public:
     void playCompleteSound();
     /// Plays click once.
     void playClickSound();
+    /// The end zone turned the rider away for want of points: says so on the crash panel.
+    void showShortOfPoints(int score, int required);
+    /// The crash panel's reason for an end zone reached with `score` of the `required` points.
+    static std::string shortOfPointsText(int score, int required);
 
     void awake() override;
     void start() override;

@@ -139,6 +139,27 @@ void HudCameraScript::setRiderTextures(Texture* first, Texture* second) {
 void HudCameraScript::update() {
     if (target) transform().setPosition(target->position());
     TimeCalcultion();
+    pauseKeys();
+}
+
+int HudCameraScript::requiredScore() const {
+    if (levelpref < 1 || levelpref > static_cast<int>(levels.size())) return 0;
+    return levels[static_cast<size_t>(levelpref - 1)].levelscore;
+}
+
+void HudCameraScript::pauseKeys() {
+    const Input& input = engine().input();
+    if (!input.keyDown("Escape") && !input.keyDown("P") && !input.buttonDown("Pause")) return;
+    // The keys do only what the on-screen buttons can do at this moment: pause a ride whose controls
+    // are up, resume from the pause panel. Nothing while the objective, the intro, a finish, a crash
+    // in place or a loading overlay holds the screen.
+    if (Loading && Loading->activeInHierarchy()) return;
+    if (pauseMenu && pauseMenu->activeSelf()) {
+        resumeFunction();
+        return;
+    }
+    const bool riding = controlls && controlls->activeInHierarchy() && engine().time().timeScale > 0.0f;
+    if (riding) PauseButton();
 }
 
 void HudCameraScript::ObjectiveOk() {

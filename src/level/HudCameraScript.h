@@ -130,6 +130,8 @@ public:
 
     /// The clock label for `seconds` left: "59Sec" below a minute, "2:05" from a minute on.
     static std::string clockText(float seconds);
+    /// The points the end zone of the level being ridden asks for; 0 when it asks for none.
+    int requiredScore() const;
 
     void awake() override;
     void start() override;
@@ -153,6 +155,8 @@ private:
     void resumeAtCheckPoint();
     void applyRiderLook();
     void setRiderTextures(Texture* first, Texture* second);
+    /// Escape, P or the pad's Start: pause a running ride, or resume a paused one.
+    void pauseKeys();
 
     /// LevelComplete has run: the clock running out no longer ends the ride as time up.
     bool finishing_ = false;

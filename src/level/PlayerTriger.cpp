@@ -49,6 +49,7 @@ void PlayerTriger::reachEndPoint(GameObject& zone) {
     const int score = GetPoints::instance ? GetPoints::instance->score : 0;
     if (score < required) {
         engine().log().info("nai score hoi");
+        if (FinalGameOver::instance) FinalGameOver::instance->showShortOfPoints(score, required);
         crashInPlace();
         return;
     }

@@ -34,7 +34,8 @@ void BikeStats::describe(FieldsBuilder<BikeStats>& b) {
 
 std::string BikeStatsCard::powerLabel(float power) { return whole(power) + " hp"; }
 
-std::string BikeStatsCard::topSpeedLabel(float topSpeed) { return whole(topSpeed) + " km/h"; }
+// The number the speedometer shows at that speed, so the card and the ride agree.
+std::string BikeStatsCard::topSpeedLabel(float topSpeed) { return whole(topSpeed); }
 
 std::string BikeStatsCard::gripLabel(float grip) { return whole(grip * 100.0f) + "%"; }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The stats card shown beside a bike in the showroom. The numbers
-// come from the showroom's list of BikeStats records, one per bike; each
-// field is named after the tuning value of the ridden bike it mirrors, so
-// the list can be filled straight from the bikes' settings.
+// The stats card shown beside a bike in the showroom. The numbers come
+// from the showroom's list of BikeStats records, one per bike, which
+// tools/build_showroom.py writes from assets/bikes.json: the tuning values the
+// ride uses and the top speed the bike was measured to reach.
 
 #include <string>
 
@@ -20,9 +20,9 @@ struct BikeStats {
     std::string displayName;
     /// Engine power; mirrors BikeSetting.bikePower.
     float power = 0.0f;
-    /// Top speed in the game's speed unit (shown as km/h); mirrors BikeSetting.LimitForwardSpeed.
+    /// The speed held after a minute of full throttle on a level road, in the dashboard's speed unit.
     float topSpeed = 0.0f;
-    /// Tyre grip, 1 = standard; mirrors BikeSetting.stiffness.
+    /// Tyre grip against the shared bike template's (BikeSetting.stiffness / the template's), 1 = the same.
     float grip = 1.0f;
     /// Engine power while boosting; mirrors BikeSetting.shiftPower.
     float boost = 0.0f;
@@ -44,7 +44,7 @@ public:
     Image* boostBar = nullptr;
     /// Values that fill a gauge completely.
     float fullPower = 200.0f;
-    float fullTopSpeed = 300.0f;
+    float fullTopSpeed = 200.0f;
     float fullGrip = 1.5f;
     float fullBoost = 260.0f;
 

@@ -2,6 +2,7 @@
 
 #include "menus/MenuActions.h"
 #include "menus/MenuLinks.h"
+#include "menus/MenuNotice.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Reflect.h"
@@ -15,11 +16,18 @@ constexpr float kLoadingWait = 2.0f;
 
 }  // namespace
 
+const char* const kCannotOpenLinks = "This device has no program to open links";
+
+namespace {
+
+}  // namespace
+
 void MainMenu::awake() { engine().app().keepScreenAwake(true); }
 
 void MainMenu::start() {
     // A paused level leaves the time scale at 0, and every menu wait counts scaled time.
     engine().time().timeScale = 1.0f;
+    menus::setActive(quitButton, engine().app().isDesktop());
 }
 
 void MainMenu::update() {
@@ -69,8 +77,8 @@ void MainMenu::ExitDialogNoButton() {
 void MainMenu::playClickSound() { menus::playOnce(*this, click); }
 
 void MainMenu::open(const std::string& url) {
-    // The result is not looked at: a device that cannot open links simply shows nothing.
-    engine().app().openURL(url);
+    // A link button that does nothing looks broken; say why instead.
+    if (!engine().app().openURL(url) && notice) notice->show(menus::kCannotOpenLinks);
 }
 
 void MainMenu::describe(TypeBuilder<MainMenu>& b) {
@@ -80,7 +88,9 @@ void MainMenu::describe(TypeBuilder<MainMenu>& b) {
         .field("vehicleselectionscript", &MainMenu::vehicleselectionscript)
         .field("mainmenuscript", &MainMenu::mainmenuscript)
         .field("click", &MainMenu::click)
-        .field("exitdialoge", &MainMenu::exitdialoge);
+        .field("exitdialoge", &MainMenu::exitdialoge)
+        .field("quitButton", &MainMenu::quitButton)
+        .field("notice", &MainMenu::notice);
     b.op("Play", &MainMenu::Play)
         .op("RateUsButton", &MainMenu::RateUsButton)
         .op("MoreAppsButton", &MainMenu::MoreAppsButton)

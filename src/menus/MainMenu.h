@@ -1,13 +1,15 @@
 #pragma once
 // The main menu panel: Play opens the showroom behind the loading overlay,
 // the link buttons open the store and social pages, and the phone's back key
-// (Escape) brings up the exit dialog.
+// (Escape) brings up the exit dialog. A desktop also gets a Quit button.
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/ReflectFwd.h"
 
 namespace tw {
+
+class MenuNotice;
 
 class MainMenu : public Component {
 public:
@@ -23,6 +25,10 @@ public:
     AudioClip* click = nullptr;
     /// The exit dialog, with a Yes and a No button.
     GameObject* exitdialoge = nullptr;
+    /// Shown only where the device is a desktop, which has no back key to reach the exit dialog.
+    GameObject* quitButton = nullptr;
+    /// Says so at once when a link cannot be opened here.
+    MenuNotice* notice = nullptr;
 
     /// Opens the showroom after the loading wait.
     void Play();

@@ -3,6 +3,7 @@
 #include "menus/BikeStatsCard.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuNotice.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
 #include "menus/VehicleSelection.h"
@@ -31,6 +32,7 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("fullPower", 1e-3)
         .atLeast("fullGrip", 1e-3)
         .atLeast("fullBoost", 1e-3);
+    registry.limits<MenuNotice>().atLeast("seconds", 0);
 }
 
 }  // namespace
@@ -43,6 +45,7 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<BikeStatsCard>("BikeStatsCard");
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
+    registry.add<MenuNotice>("MenuNotice");
     limitFields(registry);
 }
 

@@ -34,6 +34,8 @@ void VehicleSelection::onEnable() {
     // The first bike is the player's from the very first launch.
     engine().store().setInt(vehicleKey(1), 1);
     fillCards();
+    // No advert can be watched without an advert service, so there is no money to offer for one.
+    menus::setActive(freeMoneyButton, engine().app().hasAdvertService());
 }
 
 void VehicleSelection::update() {
@@ -96,6 +98,9 @@ void VehicleSelection::setLocks() {
         menus::setActive(lockedImage, true);
         isLocked = true;
     }
+    // A bike the player has is not for sale: "PRICE $0" (or the price paid) would read as an offer.
+    menus::setActive(priceTag, isLocked);
+    menus::setActive(ownedTag, !isLocked);
 }
 
 void VehicleSelection::LeftFun() {
@@ -257,9 +262,12 @@ void VehicleSelection::describe(TypeBuilder<VehicleSelection>& b) {
         .field("levelSelectionPanel", &VehicleSelection::levelSelectionPanel)
         .field("levelSelectionScript", &VehicleSelection::levelSelectionScript)
         .field("buyBtn", &VehicleSelection::buyBtn)
+        .field("priceTag", &VehicleSelection::priceTag)
+        .field("ownedTag", &VehicleSelection::ownedTag)
         .field("rewardsuccess", &VehicleSelection::rewardsuccess)
         .field("rewardfail", &VehicleSelection::rewardfail)
-        .field("loading", &VehicleSelection::loading);
+        .field("loading", &VehicleSelection::loading)
+        .field("freeMoneyButton", &VehicleSelection::freeMoneyButton);
     b.op("LeftFun", &VehicleSelection::LeftFun)
         .op("RightFun", &VehicleSelection::RightFun)
         .op("NextBtnFun", &VehicleSelection::NextBtnFun)

@@ -63,11 +63,17 @@ public:
     GameObject* levelSelectionScript = nullptr;
     /// Buy button, up while the shown bike is locked.
     GameObject* buyBtn = nullptr;
+    /// The price tag, up while the shown bike is for sale.
+    GameObject* priceTag = nullptr;
+    /// Says "OWNED" in place of the price tag while the shown bike is the player's.
+    GameObject* ownedTag = nullptr;
     /// Reward messages, each with an OK button.
     GameObject* rewardsuccess = nullptr;
     GameObject* rewardfail = nullptr;
     /// The loading overlay shared by the menu panels.
     GameObject* loading = nullptr;
+    /// The button that offers money for an advert; hidden where the device has no advert service.
+    GameObject* freeMoneyButton = nullptr;
 
     void LeftFun();
     void RightFun();

@@ -18,9 +18,10 @@ bool AppServices::openURL(std::string_view url) {
         if (log_) log_->error("refused to open link \"" + std::string(url) + "\": only https: and market: addresses");
         return false;
     }
-    opened_.emplace_back(url);
-    if (log_) log_->info("open link " + std::string(url));
-    launch(opened_.back());
+    const std::string address(url);
+    if (!launch(address)) return false;
+    opened_.push_back(address);
+    if (log_) log_->info("open link " + address);
     return true;
 }
 

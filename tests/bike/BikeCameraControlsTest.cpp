@@ -11,6 +11,7 @@
 #include "bike/PoliceLights.h"
 #include "bike/RideKeys.h"
 #include "level/HudCameraScript.h"
+#include "platform/AudioSource.h"
 #include "platform/Button.h"
 
 namespace tw::test {
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"StickRight", [](Input& in, bool on) { in.setAxis("Horizontal", on ? 0.6f : 0.0f); }, kSteerAmount, 0.6f},
         KeyCase{"SpaceHandBrake", [](Input& in, bool on) { in.setButton("Jump", on); }, kBrake, 1},
         KeyCase{"LeftShiftBoost", [](Input& in, bool on) { in.setKey("LeftShift", on); }, kShift, 1},
-        KeyCase{"RightShiftBoost", [](Input& in, bool on) { in.setKey("RightShift", on); }, kShift, 1}),
+        KeyCase{"RightShiftBoost", [](Input& in, bool on) { in.setKey("RightShift", on); }, kShift, 1},
+        KeyCase{"PadBoost", [](Input& in, bool on) { in.setButton("Boost", on); }, kShift, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 using RideKeysWithFingers = RideKeysFixture;
@@ -283,6 +285,32 @@ TEST_F(GameplayRideButtons, CameraButtonClicksAndChangesTheView) {
         button("Canvas/Controls/Camera").click();
         EXPECT_EQ(cam->Switch, expected);
     }
+    EXPECT_TRUE(errors(*engine).empty()) << errors(*engine).front();
+}
+
+TEST_F(GameplayRideButtons, PadCameraAndResetDoWhatTheirOnScreenButtonsDo) {
+    auto tapPad = [&](const char* name) {
+        engine->input().setButton(name, true);
+        runFrames(*engine, 1);
+        engine->input().setButton(name, false);
+        runFrames(*engine, 1);
+    };
+    auto* clicks = HudCameraScript::instance->gameObject().getComponent<AudioSource>();
+    const int before = clicks->oneShotCount;
+    tapPad("Camera");
+    EXPECT_EQ(cam->Switch, 1);
+    EXPECT_EQ(clicks->oneShotCount, before + 1);
+
+    runSeconds(*engine, 1.0f);  // settled on the road
+    const float y = bike->transform().position().y;
+    tapPad("Reset");
+    // ResetCar lifts the bike 2 units; one more frame of falling is all it has had since.
+    EXPECT_GT(bike->transform().position().y, y + 1.5f);
+
+    // With the ride's controls put away (paused), the pad does not reach them either.
+    HudCameraScript::instance->PauseButton();
+    tapPad("Camera");
+    EXPECT_EQ(cam->Switch, 1);
     EXPECT_TRUE(errors(*engine).empty()) << errors(*engine).front();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/TextLabel.h"
+#include "platform/UIRect.h"
 #include "support/TestEngine.h"
 
 namespace tw::test {
@@ -234,10 +235,76 @@ TEST_F(FinalGameOverTest, InstanceIsClearedWhenTheSceneGoes) {
     set("Vehicle", 1);
     set("Level", 1);
     open();
-    click("Canvas/Restart");
+    click("Canvas/mainMenu");
     runSeconds(*engine, 2.2f);
-    ASSERT_EQ(engine->scene()->name(), "Gameplay");
+    ASSERT_EQ(engine->scene()->name(), "Mainmenu");
     EXPECT_EQ(FinalGameOver::instance, nullptr);
+}
+
+TEST_F(FinalGameOverTest, TheRidesOwnScreenNeitherPaysNorShowsTheLastOutcome) {
+    // The record of a completed ride, still in the store when the next ride starts.
+    set("Vehicle", 1);
+    set("Level", 3);
+    set("UnlockedLevel", 3);
+    set("TotalEarning", 1000);
+    outcome(300, 20, "LevelComplete");
+    ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
+    runFrames(*engine, 1);
+    ASSERT_NE(FinalGameOver::instance, nullptr);
+    EXPECT_TRUE(FinalGameOver::instance->inRide);
+    EXPECT_EQ(get("TotalEarning"), 1000);
+    EXPECT_EQ(get("UnlockedLevel"), 3);
+    EXPECT_EQ(get("RateUs"), 0);
+    EXPECT_FALSE(active("Canvas/CrashPanel"));
+    EXPECT_EQ(FinalGameOver::instance->gameObject().getComponent<AudioSource>()->oneShotCount, 0);
+}
+
+TEST(ResultsRatePrompt, RateNowWithoutALinkOpenerSaysSoAtOnce) {
+    // A desktop with no program to open links.
+    class NoOpener : public AppServices {
+    protected:
+        bool launch(const std::string&) override { return false; }
+    };
+    auto engine = makeEngine(std::make_unique<NoOpener>());
+    engine->store().setInt("Level", 3);
+    engine->store().setString("GameOver", "LevelComplete");
+    ASSERT_TRUE(engine->scenes().loadNow("Game Over"));
+    runFrames(*engine, 1);
+    GameObject* rate = engine->scene()->find("Canvas/RateDialog/RateNow");
+    ASSERT_NE(rate, nullptr);
+    rate->getComponent<Button>()->click();
+    GameObject* notice = engine->scene()->find("Canvas/Notice/Box");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(engine->app().openedURLs().empty());
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(FinalGameOverTest, RatePromptLeavesTheTimeEarningsAndButtonsReadable) {
+    set("Level", 3);
+    set("UnlockedLevel", 3);
+    outcome(300, 37, "LevelComplete");
+    open();
+    ASSERT_TRUE(active("Canvas/RateDialog"));
+    const Rect prompt = object("Canvas/RateDialog").getComponent<UIRect>()->canvasRect();
+    EXPECT_GE(prompt.x, 0.0f);
+    EXPECT_LE(prompt.x + prompt.width, kCanvasWidth);
+    for (const char* path : {"Canvas/LevelComplete", "Canvas/TimeCaption", "Canvas/TimeText", "Canvas/EarningCaption",
+                             "Canvas/EarningText", "Canvas/Restart", "Canvas/Next", "Canvas/mainMenu",
+                             "Canvas/NextButtonSkip"}) {
+        ASSERT_TRUE(object(path).activeInHierarchy()) << path;
+        EXPECT_FALSE(overlap(prompt, object(path).getComponent<UIRect>()->canvasRect())) << path;
+    }
+    // And its own buttons sit inside it, clear of its text.
+    const Rect text = object("Canvas/RateDialog/Text").getComponent<UIRect>()->canvasRect();
+    for (const char* path : {"Canvas/RateDialog/Later", "Canvas/RateDialog/RateNow"}) {
+        const Rect button = object(path).getComponent<UIRect>()->canvasRect();
+        EXPECT_TRUE(overlap(prompt, button)) << path;
+        EXPECT_FALSE(overlap(text, button)) << path;
+    }
 }
 
 }  // namespace

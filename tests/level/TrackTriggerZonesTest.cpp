@@ -310,6 +310,11 @@ INSTANTIATE_TEST_SUITE_P(Tags, CrashZoneTest,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TrackTriggerZonesTest, CrashInPlaceWithoutAResultsScreenShowsTheResultsScene) {
+    // The gameplay scene brings its own results screen for the crash in place; this scene has none.
+    ASSERT_NE(FinalGameOver::instance, nullptr);
+    scene().destroy(FinalGameOver::instance->gameObject());
+    runFrames(*engine, 1);
+    ASSERT_EQ(FinalGameOver::instance, nullptr);
     auto& w = watcher<PlayerTriger>();
     enter(w, zone("Crash", "gameover", {20, 0, 0}));
     expectCrashRecord();

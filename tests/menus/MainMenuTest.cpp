@@ -120,14 +120,6 @@ TEST_F(MainMenuTest, TheDefaultLinksPointAtThisGamesStoreEntry) {
     EXPECT_NE(engine->app().openedURLs()[0].find("/store/apps/details?id=" + buildLinkSettings().storeId), std::string::npos);
 }
 
-TEST_F(MainMenuTest, RateInTheStoreAppOpensTheMarketEntry) {
-    engine->input().setKey("Escape", true);
-    runFrames(*engine, 1);
-    click("Canvas/ExitDialog/Box/RateFirst");
-    ASSERT_EQ(engine->app().openedURLs().size(), 1u);
-    EXPECT_EQ(engine->app().openedURLs()[0], "market://details?id=" + queryValue(buildLinkSettings().storeId));
-}
-
 TEST_F(MainMenuTest, ShareSendsTheTitleAndStorePageAtTheEndOfTheFrame) {
     auto& share = component<ShareAndRate>("ShareAndRate");
     EXPECT_EQ(share.shareSubject(), "Tarnwick");

@@ -100,7 +100,7 @@ TEST_F(VehicleSelectionTest, CardsShowTheirBikesStats) {
         EXPECT_EQ(card.boostText->text, BikeStatsCard::powerLabel(stats.boost)) << i;
     }
     EXPECT_EQ(BikeStatsCard::powerLabel(119.6f), "120 hp");
-    EXPECT_EQ(BikeStatsCard::topSpeedLabel(220.0f), "220 km/h");
+    EXPECT_EQ(BikeStatsCard::topSpeedLabel(152.6f), "153");
     EXPECT_EQ(BikeStatsCard::gripLabel(1.05f), "105%");
 }
 
@@ -234,8 +234,10 @@ TEST_F(VehicleSelectionTest, RewardAddsFiftyEachTime) {
     EXPECT_EQ(storeInt("TotalEarning"), 110);
 }
 
-TEST_F(VehicleSelectionTest, WithoutAnAdvertServiceTheAdButtonSaysSoAndPaysNothing) {
-    click(at("Header/FreeMoney"));
+TEST_F(VehicleSelectionTest, WithoutAnAdvertServiceTheAdButtonIsHiddenAndPaysNothing) {
+    EXPECT_FALSE(active(at("Header/FreeMoney")));
+    // Reached anyway (a binding of another scene, the console), it says so instead of paying.
+    showroom->showAd();
     EXPECT_TRUE(logged("no advert service on this device"));
     EXPECT_TRUE(active(at("RewardFail")));
     EXPECT_FALSE(active(at("RewardSuccess")));

@@ -7,8 +7,10 @@
 
 namespace tw::test {
 
-std::unique_ptr<Engine> makeEngine() {
-    return bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::make_unique<AppServices>());
+std::unique_ptr<Engine> makeEngine() { return makeEngine(std::make_unique<AppServices>()); }
+
+std::unique_ptr<Engine> makeEngine(std::unique_ptr<AppServices> app) {
+    return bootEngine(TARNWICK_ASSET_DIR, SettingsStore::openInMemory(), std::move(app));
 }
 
 void runFrames(Engine& engine, int frames) {

@@ -16,6 +16,8 @@ namespace tw::test {
 
 /// Engine over the game's real assets with a fresh in-memory store.
 std::unique_ptr<Engine> makeEngine();
+/// The same over other device services (a phone's, a desktop without a link opener).
+std::unique_ptr<Engine> makeEngine(std::unique_ptr<AppServices> app);
 /// Runs `frames` headless frames of 1/60 s.
 void runFrames(Engine& engine, int frames);
 /// Runs frames until `seconds` of real time have passed at 60 frames per second.

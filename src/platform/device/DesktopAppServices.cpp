@@ -23,7 +23,7 @@ void DesktopAppServices::reapFinished() {
     std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
-void DesktopAppServices::launch(const std::string& url) {
+bool DesktopAppServices::launch(const std::string& url) {
     reapFinished();
     std::vector<char> program(opener.begin(), opener.end());
     program.push_back('\0');
@@ -34,9 +34,10 @@ void DesktopAppServices::launch(const std::string& url) {
     int rc = posix_spawnp(&pid, program.data(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
         if (log_) log_->error("cannot open " + url + ": " + opener + ": " + std::strerror(rc));
-        return;
+        return false;
     }
     children_.push_back(pid);
+    return true;
 }
 
 void DesktopAppServices::keepScreenAwake(bool awake) {

@@ -22,8 +22,9 @@ public:
     std::string opener = "xdg-open";
 
 protected:
-    /// Starts the opener with the address as its only argument; no shell is involved.
-    void launch(const std::string& url) override;
+    /// Starts the opener with the address as its only argument; no shell is involved. False when the
+    /// opener cannot be started (not installed), which the player is told about at once.
+    bool launch(const std::string& url) override;
 
 private:
     void reapFinished();

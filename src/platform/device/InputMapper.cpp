@@ -117,6 +117,11 @@ void InputMapper::apply(Input& input) {
     mouseDx_ = mouseDy_ = 0;
     button("Jump", held(SDL_SCANCODE_SPACE) || pad(SDL_CONTROLLER_BUTTON_A), sent_.jump);
     button("Fire1", leftMouse_ || pad(SDL_CONTROLLER_BUTTON_X), sent_.fire);
+    // The pad's stand-ins for the ride's on-screen Pause, Boost, Cam and Reset buttons.
+    button("Pause", pad(SDL_CONTROLLER_BUTTON_START), sent_.pause);
+    button("Boost", pad(SDL_CONTROLLER_BUTTON_B) || pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), sent_.boost);
+    button("Camera", pad(SDL_CONTROLLER_BUTTON_Y), sent_.camera);
+    button("Reset", pad(SDL_CONTROLLER_BUTTON_BACK), sent_.reset);
 }
 
 void InputMapper::releaseAll() {

@@ -1,7 +1,9 @@
 #pragma once
 // Keyboard, mouse and game-controller state from SDL events, written to the
 // engine's named Input once a frame: keys by name, the "Horizontal",
-// "Vertical", "Mouse X" and "Mouse Y" axes and the "Jump" and "Fire1" buttons.
+// "Vertical", "Mouse X" and "Mouse Y" axes and the "Jump" and "Fire1" buttons;
+// the pad's Start, B or right shoulder, Y and Back are the buttons "Pause",
+// "Boost", "Camera" and "Reset".
 
 #include <SDL.h>
 
@@ -47,7 +49,7 @@ private:
     /// What apply() last wrote, so it writes only what the player changed.
     struct Sent {
         float horizontal = 0, vertical = 0, mouseX = 0, mouseY = 0;
-        bool jump = false, fire = false;
+        bool jump = false, fire = false, pause = false, boost = false, camera = false, reset = false;
     };
     Sent sent_;
 };

@@ -22,7 +22,8 @@ TEST(DesktopAppServices, OnlySafeAddressesReachTheOpener) {
         {"https://example.com/a b", "true", false, false},
         {"file:///etc/passwd", "true", false, false},
         {"https://example.com; rm -rf ~", "true", false, false},
-        {"https://example.com/", "/no/such/opener", true, true},
+        // No program to open links: not opened, and said so.
+        {"https://example.com/", "/no/such/opener", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
