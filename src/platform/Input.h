@@ -14,9 +14,13 @@ namespace tw {
 /// Pointer pixels per unit of the "Mouse X" and "Mouse Y" axes.
 inline constexpr float kPointerPixelsPerAxisUnit = 10.0f;
 
+/// True for the axes that carry pointer movement ("Mouse X", "Mouse Y") rather than a -1..1 control.
+bool isPointerMovementAxis(std::string_view name);
+
 class Input {
 public:
-    /// Axis value in -1..1 ("Horizontal", "Vertical", "Mouse X", "Mouse Y"); 0 when never set.
+    /// Axis value: -1..1 for "Horizontal" and "Vertical"; "Mouse X" and "Mouse Y" are this frame's pointer
+    /// movement in units of kPointerPixelsPerAxisUnit pixels, unbounded. 0 when never set.
     float axis(std::string_view name) const;
     /// Named button ("Jump", "Fire1") held this frame.
     bool button(std::string_view name) const { return contains(buttonsHeld_, name); }

@@ -17,6 +17,8 @@ public:
     std::string scene;
     /// Played when the link is followed; may be empty.
     AudioSource* click = nullptr;
+    /// Shown while the scene loads (the loading overlay); may be empty.
+    GameObject* loading = nullptr;
 
     /// Loads `scene` in the background; a name the build lacks is logged and nothing changes.
     void Open();
