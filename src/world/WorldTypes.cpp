@@ -2,6 +2,7 @@
 
 #include "platform/Reflect.h"
 #include "world/AoEMouseTarget.h"
+#include "world/ChosenBikeStand.h"
 #include "world/DemoStorm.h"
 #include "world/DemoUI.h"
 #include "world/GearAnimator.h"
@@ -64,6 +65,7 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<DemoUI>("DemoUI");
     registry.add<LightningFlash>("LightningFlash");
     registry.add<SceneLink>("SceneLink");
+    registry.add<ChosenBikeStand>("ChosenBikeStand");
     limitFields(registry);
 }
 
