@@ -12,8 +12,7 @@ DragReceiver* PointerDrags::hitTest(const Scene& scene, Vec3 p) {
     std::vector<CanvasElement> elements = collectCanvas(scene);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!elementContains(*it, p)) continue;
-        auto* receiver = it->object->getComponent<DragReceiver>();
-        if (receiver && receiver->isActiveAndEnabled()) return receiver;
+        if (it->dragReceiver) return it->dragReceiver;
         if (it->button || (it->image && it->image->color.a > 0.0f)) return nullptr;
     }
     return nullptr;
