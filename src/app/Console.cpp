@@ -294,7 +294,8 @@ void Console::cmdBot(std::string_view rest) {
 Component& Console::findComponent(std::string_view path, std::string_view type) {
     Scene* scene = engine_.scene();
     if (!scene) throw ConsoleError("no scene is running");
-    if (!engine_.types().find(type)) throw ConsoleError("unknown component type \"" + std::string(type) + "\"");
+    const TypeInfo* info = engine_.types().find(type);
+    if (!info) throw ConsoleError("unknown component type \"" + std::string(type) + "\"");
     if (!path.empty()) {
         GameObject* object = scene->find(path);
         if (!object) throw ConsoleError("no object at path \"" + std::string(path) + "\"");
@@ -302,12 +303,7 @@ Component& Console::findComponent(std::string_view path, std::string_view type) 
             if (c->type().name == type) return *c;
         throw ConsoleError(std::string(path) + " has no " + std::string(type));
     }
-    Component* newest = nullptr;
-    for (GameObject* object : scene->objects()) {
-        if (!object->activeInHierarchy()) continue;
-        for (const auto& c : object->components())
-            if (c->type().name == type && (!newest || c->serial() > newest->serial())) newest = c.get();
-    }
+    Component* newest = scene->newestActive(*info);
     if (!newest) throw ConsoleError("no active " + std::string(type) + " in scene \"" + scene->name() + "\"");
     return *newest;
 }

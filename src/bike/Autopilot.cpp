@@ -17,7 +17,6 @@ namespace tw {
 
 namespace {
 
-constexpr float kSpeedUnit = 2.7f;          // bike speed per metre per second
 constexpr float kWheelbase = 1.5f;          // metres between the axles
 constexpr float kReachedRadius = 4.0f;      // a route point this close counts as passed
 constexpr float kSearchAhead = 12.0f;       // route points looked at when finding the bike's place

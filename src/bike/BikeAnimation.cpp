@@ -16,11 +16,10 @@ namespace tw {
 
 namespace {
 
-/// The bike's speed unit is 2.7 x metres per second; above this the rider cannot hold on.
+/// In the bike's speed unit; above this the rider cannot hold on.
 constexpr float kThrowOffSpeed = 150.0f;
 constexpr float kProbeLength = 1.0f;
 constexpr float kRightingForce = 10000.0f;
-constexpr float kSpeedPerMetrePerSecond = 2.7f;
 
 }  // namespace
 
@@ -51,8 +50,15 @@ void BikeAnimation::onDestroy() {
 
 void BikeAnimation::DisableRagdoll(bool active) {
     GameObject& rider = player->gameObject();
-    for (Rigidbody* body : rider.getComponentsInChildren<Rigidbody>()) body->setKinematic(!active);
-    for (Collider* collider : rider.getComponentsInChildren<Collider>()) collider->setEnabled(active);
+    rider.getComponentsInChildren(riderBodies_);
+    for (Rigidbody* body : riderBodies_) body->setKinematic(!active);
+    rider.getComponentsInChildren(riderColliders_);
+    for (Collider* collider : riderColliders_) collider->setEnabled(active);
+    ragdollLive_ = active;
+}
+
+void BikeAnimation::setRagdoll(bool active) {
+    if (active != ragdollLive_) DisableRagdoll(active);
 }
 
 void BikeAnimation::update() {
@@ -84,13 +90,14 @@ void BikeAnimation::throwOff() {
     if (player->parent()) {
         crashSound->play();
         player->setParent(nullptr, true);
-        DisableRagdoll(true);
+        setRagdoll(true);
         // The rider keeps the speed the bike had before the impact (the drive step's `speed`, taken before
         // the physics step that may already have stopped the bike) and flies on over the obstacle.
-        Vec3 carried = myBike->forward() * (BikeScript->speed / kSpeedPerMetrePerSecond);
-        for (Rigidbody* body : player->gameObject().getComponentsInChildren<Rigidbody>()) body->setVelocity(carried);
+        Vec3 carried = myBike->forward() * (BikeScript->speed / kSpeedUnit);
+        player->gameObject().getComponentsInChildren(riderBodies_);
+        for (Rigidbody* body : riderBodies_) body->setVelocity(carried);
     } else {
-        DisableRagdoll(true);
+        setRagdoll(true);
     }
     animator->setEnabled(false);
     BikeScript->crash = true;
@@ -99,7 +106,7 @@ void BikeAnimation::throwOff() {
 
 void BikeAnimation::restoreRiding() {
     animator->setEnabled(true);
-    DisableRagdoll(false);
+    setRagdoll(false);
     Transform* saddle = BikeScript->bikeSetting.MainBody;
     assert(saddle);
     player->setParent(saddle, true);

@@ -5,6 +5,8 @@
 // rider and bike back upright after a rest. It alone sets and clears the
 // bike's `crash` flag. One per bike, on the bike's own object.
 
+#include <vector>
+
 #include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/ReflectFwd.h"
@@ -13,6 +15,7 @@ namespace tw {
 
 class AudioSource;
 class BikeControl;
+class Collider;
 class Rigidbody;
 class Transform;
 
@@ -80,6 +83,14 @@ private:
     void restoreRiding();
     void feedAnimator(float dt);
     void pin(AvatarIKGoal goal, const Transform* point);
+    /// The frame step's switch: DisableRagdoll only when the rider's state really changes.
+    void setRagdoll(bool active);
+
+    // What DisableRagdoll last applied, so a riding frame does not apply it again.
+    bool ragdollLive_ = false;
+    // Kept between calls so that switching allocates nothing once the lists have grown.
+    std::vector<Rigidbody*> riderBodies_;
+    std::vector<Collider*> riderColliders_;
 };
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 
 #include "bike/ParticleSystem.h"
 #include "bike/WheelSkidmarks.h"
+#include "level/HudCameraScript.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -22,7 +23,6 @@ namespace tw {
 namespace {
 
 // Drive-step constants that belong to the bike's feel, not to any one tuning.
-constexpr float kSpeedUnit = 2.7f;
 constexpr float kTopWantedRPM = 5500.0f;
 constexpr float kEngineCeilingRPM = 5500.0f;
 constexpr float kEngineFallbackRPM = 5200.0f;
@@ -434,23 +434,10 @@ void BikeControl::onCollisionEnter(const Collision&) {
 }
 
 void BikeControl::onTriggerEnter(Collider& other) {
-    const std::string& tag = other.gameObject().tag;
+    const std::string& tag = other.gameObject().tag();
     if (tag == tags::CheckPoint1) engine().store().setInt(keys::CheckPoint, 1);
     if (tag == tags::CheckPoint && CheckAudio) CheckAudio->play();
-    if (tag == tags::FinishLine) callLevelController("LevelComplete");
-}
-
-void BikeControl::callLevelController(const char* op) {
-    // The level controller lives in a module the bike does not link; reach it by its registered name.
-    const TypeInfo* type = engine().types().find("HudCameraScript");
-    if (!type) return;
-    const OpInfo* call = type->findOp(op);
-    if (!call) return;
-    Component* newest = nullptr;
-    for (GameObject* object : scene().objects())
-        for (const auto& c : object->components())
-            if (type->isInstance(*c) && (!newest || c->serial() > newest->serial())) newest = c.get();
-    if (newest) call->invoke(*newest, {});
+    if (tag == tags::FinishLine && HudCameraScript::instance) HudCameraScript::instance->LevelComplete();
 }
 
 // ---------------------------------------------------------------- effects
@@ -508,7 +495,7 @@ void BikeControl::surfaceEffects(int i, const WheelHit& hit) {
     if (!ps || !sound) return;
 
     const float sideSlip = std::fabs(hit.sidewaysSlip);
-    const std::string* surface = hit.collider ? &hit.collider->gameObject().tag : nullptr;
+    const std::string* surface = hit.collider ? &hit.collider->gameObject().tag() : nullptr;
     const HitGround* ground = nullptr;
     for (const HitGround& h : bikeSetting.hitGround)
         if (surface && h.tag == *surface) ground = &h;  // the last matching entry wins

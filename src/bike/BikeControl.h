@@ -18,6 +18,10 @@ class Collider;
 class Rigidbody;
 struct WheelHit;
 
+/// The game's speed unit: a bike's `speed` is this many times its velocity in metres per second, and
+/// every speed threshold of the bike, its rider and its cameras is in this unit.
+inline constexpr float kSpeedUnit = 2.7f;
+
 /// Where the drive step takes its inputs from (stored as an int).
 enum class ControlMode : int { simple = 1, touch = 2 };
 
@@ -69,7 +73,7 @@ public:
     bool shift = false;
     /// State: 180 while the bike lies on its back, else 0.
     float flipRotate = 0.0f;
-    /// Result: 2.7 x the body's speed in metres per second.
+    /// Result: kSpeedUnit x the body's speed in metres per second.
     float speed = 0.0f;
     /// Tuning: torque factor per engine-speed band.
     std::vector<float> efficiencyTable{0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f, 1.0f, 0.95f, 0.8f,
@@ -146,7 +150,6 @@ private:
     float engineTorque(float rpmSum, int samples);
     float engineSample(const WheelComponent& w) const;
     bool anyWheelGrounded() const;
-    void callLevelController(const char* op);
 
     // Effects of the drive step.
     void brakeLights();

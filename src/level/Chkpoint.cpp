@@ -13,7 +13,7 @@ void setOwnMaterial(GameObject& object, Material* material) {
 }
 
 void Chkpoint::onTriggerEnter(Collider& other) {
-    if (other.gameObject().tag == tags::Player) setOwnMaterial(gameObject(), Green);
+    if (other.gameObject().tag() == tags::Player) setOwnMaterial(gameObject(), Green);
 }
 
 void Chkpoint::describe(TypeBuilder<Chkpoint>& b) { b.field("Green", &Chkpoint::Green); }

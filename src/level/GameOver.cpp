@@ -9,7 +9,7 @@
 namespace tw {
 
 void GameOver::onCollisionEnter(const Collision& collision) {
-    if (!collision.gameObject || collision.gameObject->tag != tags::Player) return;
+    if (!collision.gameObject || collision.gameObject->tag() != tags::Player) return;
     engine().scenes().load(scenes::Game_Play);
     engine().log().info("game Over");
 }

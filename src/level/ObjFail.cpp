@@ -10,7 +10,7 @@
 namespace tw {
 
 void ObjFail::onTriggerEnter(Collider& other) {
-    if (other.gameObject().tag != tags::Player) return;
+    if (other.gameObject().tag() != tags::Player) return;
     setOwnMaterial(gameObject(), Red);
     if (HudCameraScript::instance) HudCameraScript::instance->LevelFail();
 }

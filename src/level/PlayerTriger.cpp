@@ -20,10 +20,10 @@ void PlayerTriger::update() { car = scene().findWithTag(tags::gadi); }
 
 void PlayerTriger::onTriggerEnter(Collider& other) {
     GameObject& zone = other.gameObject();
-    if (zone.tag == tags::gameover) crashInPlace();
-    if (zone.tag == tags::CheckPoint) passCheckPoint(engine(), zone, levelPrefs, count);
-    if (zone.tag == tags::EndPoint) reachEndPoint(zone);
-    if (zone.tag == tags::GameOver) crashInPlace();
+    if (zone.tag() == tags::gameover) crashInPlace();
+    if (zone.tag() == tags::CheckPoint) passCheckPoint(engine(), zone, levelPrefs, count);
+    if (zone.tag() == tags::EndPoint) reachEndPoint(zone);
+    if (zone.tag() == tags::GameOver) crashInPlace();
 }
 
 void PlayerTriger::crashInPlace() {

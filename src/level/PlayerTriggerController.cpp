@@ -14,12 +14,12 @@ void PlayerTriggerController::start() { levelPrefs = engine().store().getInt(key
 
 void PlayerTriggerController::onTriggerEnter(Collider& other) {
     GameObject& zone = other.gameObject();
-    if (zone.tag == tags::CheckPoint) passCheckPoint(engine(), zone, levelPrefs, count);
-    if (zone.tag == tags::EndPoint) {
+    if (zone.tag() == tags::CheckPoint) passCheckPoint(engine(), zone, levelPrefs, count);
+    if (zone.tag() == tags::EndPoint) {
         engine().log().info("enter");
         if (HudCameraScript::instance) HudCameraScript::instance->LevelComplete();
     }
-    if (zone.tag == tags::GameOver) {
+    if (zone.tag() == tags::GameOver) {
         writeCrashOutcome(engine().store());
         engine().scenes().load(scenes::GameOver);
     }

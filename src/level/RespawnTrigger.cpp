@@ -20,12 +20,12 @@ void play(AudioSource* source) {
 void RespawnTrigger::onTriggerEnter(Collider& other) {
     const GameObject& zone = other.gameObject();
     HudCameraScript* hud = HudCameraScript::instance;
-    if (zone.tag == tags::CheckPoint) play(CheckAudio);
-    if (zone.tag == tags::FinishLine) {
+    if (zone.tag() == tags::CheckPoint) play(CheckAudio);
+    if (zone.tag() == tags::FinishLine) {
         play(EndAudio);
         if (hud) hud->LevelComplete();
     }
-    if (zone.tag == tags::LevelFail && hud) hud->LevelFail();
+    if (zone.tag() == tags::LevelFail && hud) hud->LevelFail();
 }
 
 void RespawnTrigger::describe(TypeBuilder<RespawnTrigger>& b) {

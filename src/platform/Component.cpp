@@ -17,6 +17,8 @@ Transform& Component::transform() const { return gameObject().transform(); }
 
 Scene& Component::scene() const { return gameObject().scene(); }
 
+Scene* Component::attachedScene() const { return owner_ ? &owner_->scene() : nullptr; }
+
 Engine& Component::engine() const { return scene().engine(); }
 
 const TypeInfo& Component::type() const {

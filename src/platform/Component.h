@@ -27,6 +27,8 @@ public:
     GameObject& gameObject() const;
     Transform& transform() const;
     Scene& scene() const;
+    /// The scene of the object it is attached to; null before it is attached.
+    Scene* attachedScene() const;
     Engine& engine() const;
     /// Registered type of this component (set when attached).
     const TypeInfo& type() const;
@@ -52,12 +54,14 @@ public:
     virtual void onDisable() {}
     /// Once, before the component's first frame step.
     virtual void start() {}
+    // The base versions of the three per-frame hooks only note that the type has none of its own,
+    // so that the scene stops calling them: most components (meshes, colliders) have none.
     /// Every frame.
-    virtual void update() {}
+    virtual void update() { baseHooks_ |= kUpdateHook; }
     /// Every fixed physics step.
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate() { baseHooks_ |= kFixedUpdateHook; }
     /// Every frame, after all frame steps and routines.
-    virtual void lateUpdate() {}
+    virtual void lateUpdate() { baseHooks_ |= kLateUpdateHook; }
     /// A collider of this object started touching another one.
     virtual void onCollisionEnter(const Collision&) {}
     /// Another collider entered a trigger zone of this object (or this one entered a zone).
@@ -69,6 +73,8 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    static constexpr unsigned kUpdateHook = 1u, kFixedUpdateHook = 2u, kLateUpdateHook = 4u;
+
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -76,6 +82,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
+    unsigned baseHooks_ = 0;  // per-frame hooks found to be the empty base versions
     long serial_ = 0;
 };
 

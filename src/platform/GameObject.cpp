@@ -10,20 +10,25 @@ GameObject::GameObject(Scene& scene, std::string objectName)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (destroyed_) return false;
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::setTag(std::string_view tag) {
+    if (tag == tag_) return;
+    // Out of its old group before the tag changes, into the new one after.
+    if (activeInHierarchy_) scene_->tagGroups_.remove(*this);
+    tag_ = tag;
+    scene_->tagGroups_.noteCarrier(tag_);
+    if (activeInHierarchy_) scene_->tagGroups_.add(*this);
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
-    bool before = activeInHierarchy();
+    bool before = activeInHierarchy_;
     activeSelf_ = active;
-    bool after = activeInHierarchy();
+    scene_->syncActivity(*this);
+    bool after = activeInHierarchy_;
     if (before != after && scene_->live()) scene_->propagateActive(*this, after);
 }
+
+void GameObject::parentChanged() { scene_->syncActivity(*this); }
 
 std::string GameObject::path() const {
     std::string out = name;
@@ -34,7 +39,7 @@ std::string GameObject::path() const {
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     components_.push_back(std::move(component));
-    scene_->attach(ref);
+    scene_->attach(*this, ref);
     return ref;
 }
 

@@ -22,22 +22,28 @@ public:
     ~GameObject();
 
     std::string name;
-    std::string tag = "Untagged";
     /// Layer index 0..31 for ray casts and collision masks.
     int layer = 0;
+
+    /// One word of the scene's tag vocabulary; "Untagged" unless set.
+    const std::string& tag() const { return tag_; }
+    /// Re-tags the object; the scene's tag lookups see the new tag at once.
+    void setTag(std::string_view tag);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    /// Active itself and every ancestor active.
-    bool activeInHierarchy() const;
+    /// Active itself and every ancestor active (and not removed); kept current by the scene.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Sets the own flag; components below that change state get their enable/disable calls.
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
     /// "Parent/Child/Name" from the scene root.
     std::string path() const;
+    /// Order of creation within the scene; later objects have larger numbers.
+    long creationIndex() const { return creationIndex_; }
 
     /// Attaches a component; it receives its creation call when the object is active in a live scene.
     Component& addComponent(std::unique_ptr<Component> component);
@@ -75,6 +81,12 @@ public:
         collectInChildren(out, includeInactive);
         return out;
     }
+    /// The same into `out` (cleared first), so a caller can keep one list and not allocate.
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        collectInChildren(out, includeInactive);
+    }
     /// This object or its nearest ancestor carrying T.
     template <class T>
     T* getComponentInParent() const {
@@ -88,6 +100,10 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
+
+    /// Called by the transform after a re-parent.
+    void parentChanged();
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -101,7 +117,11 @@ private:
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::string tag_ = "Untagged";
+    long creationIndex_ = 0;
     bool activeSelf_ = true;
+    // Derived from the own flag, the parents' and removal; the scene updates it with its tag groups.
+    bool activeInHierarchy_ = false;
     bool destroyed_ = false;
 };
 

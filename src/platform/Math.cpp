@@ -66,11 +66,6 @@ float angleBetweenRad(Quat a, Quat b) {
 
 // ---------------------------------------------------------------- Vec3
 
-Vec3 normalized(Vec3 v) {
-    const float len = length(v);
-    return len > 1e-5f ? v / len : Vec3::zero();
-}
-
 float angleBetween(Vec3 a, Vec3 b) {
     // atan2 keeps precision for small and near-180 angles; zero input gives 0.
     return std::atan2(length(cross(a, b)), dot(a, b)) * kRad2Deg;
@@ -96,41 +91,15 @@ Vec3 projectOnPlane(Vec3 v, Vec3 planeNormal) {
 
 // ---------------------------------------------------------------- Quat
 
-Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-    // v' = v + 2w (u x v) + 2 u x (u x v)
-    const Vec3 u{q.x, q.y, q.z};
-    const Vec3 t = cross(u, v) * 2.0f;
-    return v + t * q.w + cross(u, t);
-}
-
-Quat inverse(Quat q) {
-    const float n = dot(q, q);
-    if (n < 1e-20f) return Quat::identity();
-    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
-}
-
-Quat normalized(Quat q) {
-    const float n = std::sqrt(dot(q, q));
-    if (n < 1e-12f) return Quat::identity();
-    return {q.x / n, q.y / n, q.z / n, q.w / n};
-}
-
-float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 Quat fromEuler(Vec3 degrees) {
     const double hx = degrees.x * kDeg2RadD * 0.5;
     const double hy = degrees.y * kDeg2RadD * 0.5;
     const double hz = degrees.z * kDeg2RadD * 0.5;
-    const double cx = std::cos(hx), sx = std::sin(hx);
-    const double cy = std::cos(hy), sy = std::sin(hy);
-    const double cz = std::cos(hz), sz = std::sin(hz);
+    // Most rotations turn about one or two axes; sin(±0) = ±0 and cos(0) = 1 exactly, so skipping the
+    // calls for a zero angle changes nothing but the time.
+    const double cx = hx == 0.0 ? 1.0 : std::cos(hx), sx = hx == 0.0 ? hx : std::sin(hx);
+    const double cy = hy == 0.0 ? 1.0 : std::cos(hy), sy = hy == 0.0 ? hy : std::sin(hy);
+    const double cz = hz == 0.0 ? 1.0 : std::cos(hz), sz = hz == 0.0 ? hz : std::sin(hz);
     // qy * qx * qz expanded.
     const double x = cy * sx * cz + sy * cx * sz;
     const double y = sy * cx * cz - cy * sx * sz;
@@ -244,11 +213,6 @@ Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
 
 // ---------------------------------------------------------------- scalars
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 
 float inverseLerp(float a, float b, float v) {
     if (a == b) return 0.0f;
@@ -262,11 +226,6 @@ float deltaAngle(float current, float target) {
 }
 
 float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
-
-float moveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + sign(target - current) * maxDelta;
-}
 
 float moveTowardsAngle(float current, float target, float maxDelta) {
     const float d = deltaAngle(current, target);
@@ -284,8 +243,6 @@ float pingPong(float t, float length) {
     t = repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
 }
-
-float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 bool approximately(float a, float b) {
     const float scaleAB = std::max({1.0f, std::fabs(a), std::fabs(b)});

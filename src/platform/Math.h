@@ -45,7 +45,10 @@ constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z};
 inline float length(Vec3 v) { return std::sqrt(dot(v, v)); }
 inline float distance(Vec3 a, Vec3 b) { return length(a - b); }
 /// Unit vector along v; the zero vector for (near) zero input.
-Vec3 normalized(Vec3 v);
+inline Vec3 normalized(Vec3 v) {
+    const float len = length(v);
+    return len > 1e-5f ? v / len : Vec3::zero();
+}
 /// Angle between two directions, degrees in [0, 180].
 float angleBetween(Vec3 a, Vec3 b);
 Vec3 lerp(Vec3 a, Vec3 b, float t);
@@ -60,12 +63,30 @@ struct Quat {
 };
 
 /// a * b: the rotation that applies b first, then a.
-Quat operator*(Quat a, Quat b);
+inline Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
 /// Rotates a vector.
-Vec3 operator*(Quat q, Vec3 v);
-Quat inverse(Quat q);
-Quat normalized(Quat q);
-float dot(Quat a, Quat b);
+inline Vec3 operator*(Quat q, Vec3 v) {
+    // v' = v + 2w (u x v) + 2 u x (u x v)
+    const Vec3 u{q.x, q.y, q.z};
+    const Vec3 t = cross(u, v) * 2.0f;
+    return v + t * q.w + cross(u, t);
+}
+inline float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline Quat inverse(Quat q) {
+    const float n = dot(q, q);
+    if (n < 1e-20f) return Quat::identity();
+    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+}
+inline Quat normalized(Quat q) {
+    const float n = std::sqrt(dot(q, q));
+    if (n < 1e-12f) return Quat::identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
 /// Rotation from Euler angles in degrees: about z, then x, then y.
 Quat fromEuler(Vec3 degrees);
 inline Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }
@@ -84,25 +105,29 @@ Quat slerp(Quat a, Quat b, float t);
 Quat rotateTowards(Quat from, Quat to, float maxDegrees);
 
 // Scalar helpers.
-float clamp(float v, float lo, float hi);
-int clamp(int v, int lo, int hi);
-float clamp01(float v);
+inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
 /// a + (b - a) * t with t clamped to 0..1.
-float lerp(float a, float b, float t);
-float lerpUnclamped(float a, float b, float t);
+inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 float inverseLerp(float a, float b, float v);
 /// Shortest signed difference target - current in degrees, in (-180, 180].
 float deltaAngle(float current, float target);
 /// lerp along the shorter arc, in degrees.
 float lerpAngle(float a, float b, float t);
+/// 1 for v >= 0, else -1.
+inline float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 /// Moves by at most maxDelta and never past target.
-float moveTowards(float current, float target, float maxDelta);
+inline float moveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + sign(target - current) * maxDelta;
+}
 float moveTowardsAngle(float current, float target, float maxDelta);
 /// t wrapped into [0, length).
 float repeat(float t, float length);
 /// t bounced back and forth between 0 and length.
 float pingPong(float t, float length);
-float sign(float v);  // 1 for v >= 0, else -1
 bool approximately(float a, float b);
 
 /// Critically damped spring towards target; `velocity` carries state between calls.

@@ -7,10 +7,19 @@
 // A routine ends with its last step, or when its scene (or its own object) goes away.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace tw {
+
+class Component;
+
+/// Frame memory for a routine: from the owner's scene, which recycles frames by size, or from the
+/// heap when there is no owner (or it is in no scene yet).
+void* allocateRoutineFrame(const Component* owner, std::size_t size);
+void releaseRoutineFrame(void* frame, std::size_t size);
 
 struct WaitSeconds {
     float seconds;
@@ -26,6 +35,19 @@ public:
         WaitKind wait = WaitKind::None;
         float seconds = 0.0f;
         std::exception_ptr error;
+
+        // A component's routine (its member function, so the component comes first) keeps its frame
+        // in the component's scene: starting one, as every smashed prop does, allocates nothing once
+        // a routine of that size has ended before.
+        template <class Owner, class... Args>
+        static void* operator new(std::size_t size, Owner& owner, Args&...) {
+            if constexpr (std::is_base_of_v<Component, Owner>)
+                return allocateRoutineFrame(&owner, size);
+            else
+                return allocateRoutineFrame(nullptr, size);
+        }
+        static void* operator new(std::size_t size) { return allocateRoutineFrame(nullptr, size); }
+        static void operator delete(void* frame, std::size_t size) { releaseRoutineFrame(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         // Suspended at the start so the scheduler takes ownership before the first step runs.

@@ -1,12 +1,75 @@
 #include "platform/RoutineScheduler.h"
 
+#include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 
 namespace tw {
+
+namespace {
+
+constexpr std::size_t kFramesPerBin = 8;
+constexpr std::size_t kRoutinesAtOnce = 32;
+
+// In front of every frame: the store it came from (null for the heap). Sized to keep the frame aligned.
+struct alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) FrameHeader {
+    RoutineFrames* store;
+};
+
+}  // namespace
+
+void* allocateRoutineFrame(const Component* owner, std::size_t size) {
+    Scene* scene = owner ? owner->attachedScene() : nullptr;
+    RoutineFrames* store = scene ? &scene->routines().frames() : nullptr;
+    void* block = store ? store->take(sizeof(FrameHeader) + size) : ::operator new(sizeof(FrameHeader) + size);
+    auto* header = new (block) FrameHeader{store};
+    return header + 1;
+}
+
+void releaseRoutineFrame(void* frame, std::size_t size) {
+    FrameHeader* header = static_cast<FrameHeader*>(frame) - 1;
+    RoutineFrames* store = header->store;
+    if (store)
+        store->give(header, sizeof(FrameHeader) + size);
+    else
+        ::operator delete(header);
+}
+
+RoutineFrames::~RoutineFrames() {
+    for (Bin& bin : bins_)
+        for (void* block : bin.blocks) ::operator delete(block);
+}
+
+void* RoutineFrames::take(std::size_t size) {
+    auto bin = std::find_if(bins_.begin(), bins_.end(), [size](const Bin& b) { return b.size == size; });
+    if (bin == bins_.end()) {
+        // The first frame of this size: the bin gets room now, so frames coming back later fit without allocating.
+        bins_.push_back({size, {}});
+        bins_.back().blocks.reserve(kFramesPerBin);
+        return ::operator new(size);
+    }
+    if (bin->blocks.empty()) return ::operator new(size);
+    void* block = bin->blocks.back();
+    bin->blocks.pop_back();
+    return block;
+}
+
+void RoutineFrames::give(void* block, std::size_t size) {
+    auto bin = std::find_if(bins_.begin(), bins_.end(), [size](const Bin& b) { return b.size == size; });
+    if (bin == bins_.end()) bin = bins_.insert(bins_.end(), Bin{size, {}});
+    bin->blocks.push_back(block);
+}
+
+RoutineScheduler::RoutineScheduler(Log& log) : log_(log) {
+    // Room for the routines a busy scene runs at once (outcome sequences, effects), so starting one allocates nothing.
+    entries_.reserve(kRoutinesAtOnce);
+    started_.reserve(kRoutinesAtOnce);
+}
 
 void RoutineScheduler::start(Routine routine, const Component* owner, float now, long frame) {
     Entry entry{routine.release(), owner, 0.0f, frame};

@@ -2,6 +2,7 @@
 // Runs the routines of one scene. Time is read once per frame, so every
 // routine in a frame sees the same clock.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/Routine.h"
@@ -12,9 +13,29 @@ class Component;
 class GameObject;
 class Log;
 
+/// Routine frames kept for reuse after their routines end, by frame size. Every frame handed out
+/// carries a header naming its store, so it goes back to the right one.
+class RoutineFrames {
+public:
+    RoutineFrames() = default;
+    RoutineFrames(const RoutineFrames&) = delete;
+    RoutineFrames& operator=(const RoutineFrames&) = delete;
+    ~RoutineFrames();
+
+    void* take(std::size_t size);
+    void give(void* block, std::size_t size);
+
+private:
+    struct Bin {
+        std::size_t size;
+        std::vector<void*> blocks;
+    };
+    std::vector<Bin> bins_;
+};
+
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Log& log) : log_(log) {}
+    explicit RoutineScheduler(Log& log);
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler() { clear(); }
@@ -30,6 +51,8 @@ public:
     /// Ends every routine (the scene is unloading).
     void clear();
     size_t size() const { return entries_.size(); }
+    /// Where the scene's routines keep their frames.
+    RoutineFrames& frames() { return frames_; }
 
 private:
     struct Entry {
@@ -44,6 +67,8 @@ private:
     void resume(float now, long frame, bool endOfFrame);
 
     Log& log_;
+    // Declared first, so it outlives every frame the scheduler destroys.
+    RoutineFrames frames_;
     std::vector<Entry> entries_;
     std::vector<Entry> started_;  // started while resuming; joined afterwards
     bool resuming_ = false;

@@ -31,12 +31,16 @@ Scene::~Scene() {
     // Components may reach systems while they are destroyed; systems go last.
     objects_.clear();
     removed_.clear();
+    prepared_.clear();
     systems_.clear();
 }
 
 GameObject& Scene::createObject(std::string objectName, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
     GameObject& object = *objects_.back();
+    object.creationIndex_ = ++objectSerial_;
+    tagGroups_.noteCarrier(object.tag_);
+    syncActivity(object);
     if (parent) object.transform().setParent(parent, false);
     return object;
 }
@@ -63,17 +67,33 @@ GameObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy()) return o.get();
-    return nullptr;
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::span<GameObject* const> group = tagGroups_.all(tag);
+    return {group.begin(), group.end()};
 }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
-    return out;
+Component* Scene::newestActive(const TypeInfo& type) const {
+    Component* newest = nullptr;
+    for (const auto& object : objects_) {
+        if (!object->activeInHierarchy()) continue;
+        for (const auto& c : object->components_)
+            if (c->type_ == &type && (!newest || c->serial_ > newest->serial_)) newest = c.get();
+    }
+    return newest;
+}
+
+void Scene::syncActivity(GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    const bool active =
+        !object.destroyed_ && object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    // Below an object whose state stays, nothing changes either.
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+    if (active)
+        tagGroups_.add(object);
+    else
+        tagGroups_.remove(object);
+    for (Transform* child : object.transform().children()) syncActivity(child->gameObject());
 }
 
 namespace {
@@ -102,9 +122,10 @@ private:
 void Scene::cloneTree(const GameObject& original, Transform* parent,
                       std::vector<std::pair<const GameObject*, GameObject*>>& map) {
     GameObject& copy = createObject(original.name);
-    copy.tag = original.tag;
+    copy.setTag(original.tag_);
     copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
+    syncActivity(copy);
     const Transform& from = original.transform();
     copy.transform().setLocalPosition(from.localPosition());
     copy.transform().setLocalRotation(from.localRotation());
@@ -149,14 +170,84 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject* Scene::instantiate(std::string_view templateName, Vec3 position, Quat rotation) {
-    GameObject* original = engine_->templates().get(templateName);
-    if (!original) return nullptr;
-    GameObject& copy = copyTree(*original, nullptr);
+    GameObject* prepared = adoptPreparedCopy(templateName);
+    GameObject* original = prepared ? nullptr : engine_->templates().get(templateName);
+    if (!prepared && !original) return nullptr;
+    GameObject& copy = prepared ? *prepared : copyTree(*original, nullptr);
     // Posed before it wakes, so awake() and onEnable() already see where it stands.
     copy.transform().setPosition(position);
     copy.transform().setRotation(rotation);
     wakeCopy(copy);
     return &copy;
+}
+
+namespace {
+
+/// Room for `extra` more entries on top of whatever room the list has already.
+template <class T>
+void addRoom(std::vector<T>& list, size_t extra) {
+    list.reserve(std::max(list.capacity(), list.size()) + extra);
+}
+
+}  // namespace
+
+void Scene::prepareCopies(std::string_view templateName, int count) {
+    GameObject* original = count > 0 ? engine_->templates().get(templateName) : nullptr;
+    if (!original) return;
+    auto group = prepared_.find(templateName);
+    if (group == prepared_.end()) group = prepared_.emplace(std::string(templateName), std::vector<PreparedCopy>{}).first;
+    for (int n = 0; n < count; ++n) {
+        // Built in the scene as usual, then withdrawn from it: the copy's objects are the newest ones.
+        const size_t first = objects_.size();
+        copyTree(*original, nullptr);
+        PreparedCopy copy;
+        for (size_t i = first; i < objects_.size(); ++i) copy.push_back(std::move(objects_[i]));
+        objects_.resize(first);
+        for (auto& object : copy) {
+            if (object->activeInHierarchy_) tagGroups_.remove(*object);
+            object->activeInHierarchy_ = false;
+        }
+        group->second.push_back(std::move(copy));
+    }
+    makeRoomFor(group->second.back(), count);
+}
+
+GameObject* Scene::adoptPreparedCopy(std::string_view templateName) {
+    auto group = prepared_.find(templateName);
+    if (group == prepared_.end() || group->second.empty()) return nullptr;
+    PreparedCopy copy = std::move(group->second.back());
+    group->second.pop_back();
+    const size_t first = objects_.size();
+    // Numbered now, in the order a fresh copy would have been: it is created at this moment.
+    for (auto& object : copy) {
+        object->creationIndex_ = ++objectSerial_;
+        for (auto& c : object->components_) c->serial_ = ++componentSerial_;
+        objects_.push_back(std::move(object));
+    }
+    GameObject& root = *objects_[first];
+    syncActivity(root);
+    return &root;
+}
+
+void Scene::makeRoomFor(const PreparedCopy& sample, int copies) {
+    const auto n = static_cast<size_t>(copies);
+    size_t components = 0;
+    std::map<std::string_view, size_t> tags;
+    for (const auto& object : sample) {
+        components += object->components_.size();
+        ++tags[object->tag_];
+    }
+    for (const auto& [tag, members] : tags) tagGroups_.reserve(std::string(tag), members * n);
+    addRoom(objects_, sample.size() * n);
+    // The copies, and the props they replace, end up as husks.
+    addRoom(removed_, 2 * sample.size() * n);
+    addRoom(removeQueue_, 2 * n);
+    addRoom(removing_, 2 * n);
+    addRoom(timedRemovals_, n);
+    addRoom(removalStack_, sample.size());
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStart_, &starting_, &iteration_})
+        addRoom(*list, components * n);
+    for (auto& s : systems_) s->makeRoomFor(*sample.front(), copies);
 }
 
 void Scene::destroy(GameObject& object, float delay) {
@@ -169,12 +260,9 @@ void Scene::destroy(GameObject& object, float delay) {
         removeQueue_.push_back(&object);
 }
 
-void Scene::attach(Component& component) {
-    component.owner_ = nullptr;
-    for (const auto& o : objects_)
-        for (const auto& c : o->components_)
-            if (c.get() == &component) component.owner_ = o.get();
-    assert(component.owner_);
+void Scene::attach(GameObject& owner, Component& component) {
+    assert(&owner.scene() == this && !owner.components_.empty() && owner.components_.back().get() == &component);
+    component.owner_ = &owner;
     component.type_ = engine_->types().of(component);
     component.serial_ = ++componentSerial_;
     if (live_ && component.owner_->activeInHierarchy()) {
@@ -187,7 +275,9 @@ void Scene::attach(Component& component) {
 void Scene::enableComponent(Component& c) {
     if (c.enableCalled_ || c.destroyed_) return;
     c.enableCalled_ = true;
-    enabled_.push_back(&c);
+    if (!(c.baseHooks_ & Component::kFixedUpdateHook)) fixedUpdaters_.push_back(&c);
+    if (!(c.baseHooks_ & Component::kUpdateHook)) updaters_.push_back(&c);
+    if (!(c.baseHooks_ & Component::kLateUpdateHook)) lateUpdaters_.push_back(&c);
     if (!c.started_) pendingStart_.push_back(&c);
     c.onEnable();
 }
@@ -195,7 +285,8 @@ void Scene::enableComponent(Component& c) {
 void Scene::disableComponent(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
-    enabled_.erase(std::find(enabled_.begin(), enabled_.end(), &c));
+    for (auto* phase : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+        if (auto at = std::find(phase->begin(), phase->end(), &c); at != phase->end()) phase->erase(at);
     c.onDisable();
 }
 
@@ -233,9 +324,11 @@ void Scene::activate() {
 
 void Scene::runStarts() {
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        for (Component* c : batch) {
+        starting_.clear();
+        starting_.swap(pendingStart_);
+        // Index loop: a start() may make room in this very list.
+        for (size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
             if (c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
             c->start();
@@ -243,26 +336,33 @@ void Scene::runStarts() {
     }
 }
 
-template <class F>
-void Scene::forEachLive(F&& f) {
-    iteration_.assign(enabled_.begin(), enabled_.end());
-    for (Component* c : iteration_)
-        if (c->enableCalled_ && c->started_) f(*c);
+void Scene::runPhase(std::vector<Component*>& phase, unsigned baseHook, void (Component::*hook)()) {
+    // A snapshot: hooks may enable and disable components while we walk.
+    iteration_.assign(phase.begin(), phase.end());
+    bool anyBase = false;
+    // Index loop: a hook may make room in this very list.
+    for (size_t i = 0; i < iteration_.size(); ++i) {
+        Component* c = iteration_[i];
+        if (!c->enableCalled_ || !c->started_) continue;
+        (c->*hook)();
+        anyBase = anyBase || (c->baseHooks_ & baseHook);
+    }
+    if (anyBase) std::erase_if(phase, [baseHook](const Component* c) { return (c->baseHooks_ & baseHook) != 0; });
 }
 
 void Scene::fixedStep(float dt) {
-    forEachLive([](Component& c) { c.fixedUpdate(); });
+    runPhase(fixedUpdaters_, Component::kFixedUpdateHook, &Component::fixedUpdate);
     for (auto& s : systems_) s->fixedStep(dt);
 }
 
 void Scene::frameStep() {
-    forEachLive([](Component& c) { c.update(); });
+    runPhase(updaters_, Component::kUpdateHook, &Component::update);
     const Time& t = engine_->time();
     routines_.resumeFrame(t.time, t.frameCount);
 }
 
 void Scene::lateStep() {
-    forEachLive([](Component& c) { c.lateUpdate(); });
+    runPhase(lateUpdaters_, Component::kLateUpdateHook, &Component::lateUpdate);
 }
 
 void Scene::endOfFrame() {
@@ -276,13 +376,19 @@ void Scene::endOfFrame() {
             ++i;
         }
     }
-    std::vector<GameObject*> queue;
-    queue.swap(removeQueue_);
-    for (GameObject* object : queue) removeNow(*object);
+    removing_.clear();
+    removing_.swap(removeQueue_);
+    for (size_t i = 0; i < removing_.size(); ++i) removeNow(*removing_[i]);
 }
 
 void Scene::removeTree(GameObject& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform().children())) removeTree(child->gameObject());
+    // The children as they are now (hooks may re-parent), on a stack shared by the levels of the walk.
+    const size_t begin = removalStack_.size();
+    const auto& children = object.transform().children();
+    removalStack_.insert(removalStack_.end(), children.begin(), children.end());
+    const size_t end = removalStack_.size();
+    for (size_t i = begin; i < end; ++i) removeTree(removalStack_[i]->gameObject());
+    removalStack_.resize(begin);
     for (auto& c : object.components_) {
         if (c->destroyed_) continue;
         disableComponent(*c);
@@ -291,6 +397,7 @@ void Scene::removeTree(GameObject& object) {
         if (c->awoken_) c->onDestroy();
     }
     object.destroyed_ = true;
+    syncActivity(object);
     // After the hooks: a routine started from onDisable or onDestroy ends with the object too.
     // The husks stay allocated, so the routines' frames may still point at them.
     routines_.endOwnedBy(object);

@@ -2,6 +2,7 @@
 // One loaded scene: its objects, their lifecycle, routines and per-scene
 // systems. The engine drives it through the frame phases below.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,11 +13,13 @@
 #include "platform/GameObject.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneSystem.h"
+#include "platform/TagGroups.h"
 
 namespace tw {
 
 class Engine;
 class RefMap;
+struct TypeInfo;
 
 class Scene {
 public:
@@ -38,12 +41,19 @@ public:
     /// The object at "Root/Child/Name", or null.
     GameObject* find(std::string_view path) const;
     /// First active object carrying `tag`, in creation order; null when none.
-    GameObject* findWithTag(std::string_view tag) const;
+    GameObject* findWithTag(std::string_view tag) const { return tagGroups_.first(tag); }
+    /// Every active object carrying `tag`, in creation order.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// The most recently attached component of `type` on an active object; null when none.
+    Component* newestActive(const TypeInfo& type) const;
     /// Copies `original` and its hierarchy, pointing references inside it at the copies.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     /// Copies a template from the game's resources; null (and a logged error) when it cannot be loaded.
     GameObject* instantiate(std::string_view templateName, Vec3 position, Quat rotation);
+    /// Builds `count` more copies of a template ahead of time, outside the scene, and makes room
+    /// for them in the scene and its systems, so that instantiating the template later allocates
+    /// nothing. A prepared copy joins exactly as a fresh one would: it counts as created then.
+    void prepareCopies(std::string_view templateName, int count);
     /// Removes the object and its hierarchy at the end of the frame, or `delay` seconds of game time later.
     void destroy(GameObject& object, float delay = 0.0f);
 
@@ -70,7 +80,9 @@ private:
     friend class GameObject;
     friend class Component;
 
-    void attach(Component& component);
+    void attach(GameObject& owner, Component& component);
+    /// Brings the cached active flags and the tag groups of `object`'s subtree up to date.
+    void syncActivity(GameObject& object);
     void propagateActive(GameObject& object, bool active);
     void enableComponent(Component& component);
     void disableComponent(Component& component);
@@ -80,8 +92,13 @@ private:
     /// The copy with its references remapped, not yet woken.
     GameObject& copyTree(const GameObject& original, Transform* parent);
     void wakeCopy(GameObject& root);
-    template <class F>
-    void forEachLive(F&& f);
+    /// A prepared copy of the template taken into the scene, or null when none is left.
+    GameObject* adoptPreparedCopy(std::string_view templateName);
+    using PreparedCopy = std::vector<std::unique_ptr<GameObject>>;
+    /// Room in the scene's lists (and its systems) for `copies` more copies like `sample` joining.
+    void makeRoomFor(const PreparedCopy& sample, int copies);
+    /// Calls `hook` on the started members of `phase`, then drops those that have no such hook.
+    void runPhase(std::vector<Component*>& phase, unsigned baseHook, void (Component::*hook)());
 
     Engine* engine_;
     std::string name_;
@@ -90,10 +107,21 @@ private:
     // Removed objects are kept until the scene unloads, so a stale reference
     // finds a removed husk (isDestroyed) instead of freed memory.
     std::vector<std::unique_ptr<GameObject>> removed_;
-    std::vector<Component*> enabled_;       // enabled components on active objects, in enabling order
+    // Enabled components on active objects, in enabling order, one list per frame phase; a component
+    // leaves a list for good once its hook for that phase turns out to be the empty base version.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> pendingStart_;  // enabled but not yet started
     std::vector<Component*> iteration_;     // reused snapshot, so frame steps allocate nothing
     std::vector<GameObject*> removeQueue_;
+    // The other halves of pendingStart_ and removeQueue_, swapped in while those are worked off,
+    // and the children snapshots of a removal: kept so that these phases allocate nothing.
+    std::vector<Component*> starting_;
+    std::vector<GameObject*> removing_;
+    std::vector<Transform*> removalStack_;
+    // Copies of templates built ahead of time (each one's objects in creation order), by template.
+    std::map<std::string, std::vector<PreparedCopy>, std::less<>> prepared_;
     struct TimedRemoval {
         GameObject* object;
         float at;
@@ -101,6 +129,8 @@ private:
     std::vector<TimedRemoval> timedRemovals_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
+    TagGroups tagGroups_;
+    long objectSerial_ = 0;
     long componentSerial_ = 0;
     bool live_ = false;
 };

@@ -176,7 +176,7 @@ private:
             if (!ok) fail(object.path(), "field '" + key + "': not an object field");
         }
         try {
-            if (const json* tag = member(j, "tag")) object.tag = jsonString(*tag);
+            if (const json* tag = member(j, "tag")) object.setTag(jsonString(*tag));
         } catch (const LoadError& e) {
             fail(object.path(), std::string("field 'tag': ") + e.what());
         }

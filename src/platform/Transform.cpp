@@ -2,48 +2,95 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+
+#include "platform/GameObject.h"
 
 namespace tw {
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+namespace {
+
+/// Same bits, not only equal values: a write of -0 over +0 still counts as a change.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-Quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    return normalized(parent_->rotation() * localRotation_);
+float safeDiv(float v, float s) { return s == 0.0f ? 0.0f : v / s; }
+
+}  // namespace
+
+void Transform::setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    invalidate();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    invalidate();
+}
+
+void Transform::storeLocalRotation(Quat r) {
+    if (sameBits(r, localRotation_)) return;
+    localRotation_ = r;
+    invalidate();
+}
+
+void Transform::invalidate() {
+    if (stale_) return;  // its subtree is stale already
+    stale_ = true;
+    matrixStale_ = true;
+    ++poseVersion_;
+    for (Transform* child : children_) child->invalidate();
+}
+
+void Transform::refresh() const {
+    if (!parent_) {
+        world_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const WorldPose& up = parent_->world();
+        world_.rotation = normalized(up.rotation * localRotation_);
+        world_.scale = tw::scale(up.scale, localScale_);
+        // Through the chain of local poses, as ever: composing the parent's cached pose instead
+        // would round differently.
+        world_.position = parent_->transformPoint(localPosition_);
+    }
+    stale_ = false;
 }
 
 void Transform::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(Quat world) {
-    localRotation_ = normalized(parent_ ? inverse(parent_->rotation()) * world : world);
-}
-
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    return tw::scale(parent_->lossyScale(), localScale_);
+    storeLocalRotation(normalized(parent_ ? inverse(parent_->rotation()) * world : world));
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 inParent = localPosition_ + localRotation_ * tw::scale(localScale_, local);
-    return parent_ ? parent_->transformPoint(inParent) : inParent;
+    // Innermost first, through each level's local pose.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * tw::scale(t->localScale_, p);
+    return p;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
     Vec3 unrotated = inverse(localRotation_) * (inParent - localPosition_);
-    auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
             safeDiv(unrotated.z, localScale_.z)};
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    // The pose first: a fresh matrix under a stale pose would break the subtree invariant.
+    world();
+    if (matrixStale_) {
+        Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+        matrix_ = parent_ ? parent_->localToWorld() * local : local;
+        matrixStale_ = false;
+    }
+    return matrix_;
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorldPose) {
@@ -60,13 +107,14 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    invalidate();
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
-        auto safeDiv = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
+    owner_->parentChanged();
 }
 
 Transform* Transform::child(int index) const {

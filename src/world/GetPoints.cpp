@@ -59,6 +59,17 @@ std::vector<std::string> GetPoints::defaultDebris() {
 
 void GetPoints::awake() { instance = this; }
 
+void GetPoints::start() {
+    // One copy for every prop and pickup standing in the level now; more are made when asked for.
+    int k = 0;
+    for (std::string_view prop : tags::breakableProps) {
+        if (k < static_cast<int>(itemprops.size()))
+            scene().prepareCopies(itemprops[static_cast<size_t>(k)], static_cast<int>(scene().findAllWithTag(prop).size()));
+        ++k;
+    }
+    scene().prepareCopies(pointTemplate, static_cast<int>(scene().findAllWithTag(tags::point).size()));
+}
+
 void GetPoints::onDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -76,8 +87,8 @@ void GetPoints::update() {
 void GetPoints::onCollisionEnter(const Collision& collision) {
     if (!collision.gameObject) return;
     GameObject& other = *collision.gameObject;
-    if (other.tag == tags::football) hitItem(other, foot, kFootballPoints);
-    if (other.tag == tags::bottle) hitItem(other, tri, kBottlePoints);
+    if (other.tag() == tags::football) hitItem(other, foot, kFootballPoints);
+    if (other.tag() == tags::bottle) hitItem(other, tri, kBottlePoints);
 }
 
 void GetPoints::onTriggerEnter(Collider& other) {
@@ -85,11 +96,11 @@ void GetPoints::onTriggerEnter(Collider& other) {
     // A bike touches a zone with several colliders in one step; what was used up by the first
     // contact (pickup switched off, prop already retagged) must not count again.
     if (!object.activeInHierarchy()) return;
-    if (object.tag == tags::point) {
+    if (object.tag() == tags::point) {
         collectPoint(object);
         return;
     }
-    int kind = propIndex(object.tag);
+    int kind = propIndex(object.tag());
     if (kind >= 0) smashProp(object, kind);
 }
 
@@ -97,7 +108,7 @@ void GetPoints::hitItem(GameObject& item, GameObject* effect, int points) {
     setActive(effect, true);
     drawEffectIndex();
     showHitEffect(item.transform().position());
-    item.tag = std::string(tags::Untagged);
+    item.setTag(tags::Untagged);
     score += points;
     off();
 }
@@ -119,7 +130,7 @@ void GetPoints::smashProp(GameObject& prop, int kind) {
     const Vec3 at = prop.transform().position();
     const Quat rotation = prop.transform().rotation();
     // Retagged at once: the prop only goes at the end of the frame and must not smash twice.
-    prop.tag = std::string(tags::Untagged);
+    prop.setTag(tags::Untagged);
     scene().destroy(prop);
     if (kind < static_cast<int>(itemprops.size()))
         scene().instantiate(itemprops[static_cast<size_t>(kind)], at, rotation);

@@ -50,6 +50,8 @@ public:
     void off();
 
     void awake() override;
+    /// Builds the debris and pickup copies the level's props can ask for, so a smash allocates nothing.
+    void start() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
     void onTriggerEnter(Collider& other) override;

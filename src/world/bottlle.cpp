@@ -20,7 +20,7 @@ constexpr float kBottleMass = 3.0f;
 
 void bottlle::onTriggerEnter(Collider& other) {
     GameObject& bottle = other.gameObject();
-    if (bottle.tag != tags::bottle) return;
+    if (bottle.tag() != tags::bottle) return;
     Rigidbody* body = bottle.getComponent<Rigidbody>();
     if (!body) {
         // Given its mass before it joins the world, so it never falls as a 1 kg body.

@@ -10,10 +10,10 @@ namespace tw {
 
 void items::onTriggerEnter(Collider& other) {
     GameObject& ball = other.gameObject();
-    if (ball.tag != tags::football) return;
+    if (ball.tag() != tags::football) return;
     const Rigidbody* own = gameObject().getComponent<Rigidbody>();
     const bool moving = own && !own->isKinematic;
-    if (gameObject().tag != tags::Player && !moving) return;
+    if (gameObject().tag() != tags::Player && !moving) return;
     if (auto* body = ball.getComponent<Rigidbody>()) body->setKinematic(false);
 }
 

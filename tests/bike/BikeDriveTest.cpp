@@ -199,7 +199,7 @@ TEST_F(BikeDrive, BodyLeansWithSteeringScaledBySpeed) {
     for (const Case& c : cases) {
         for (int i = 0; i < 180; ++i) {
             bike->transform().setPosition({0, 50, 0});
-            body().setVelocity({0, 0, c.speed / 2.7f});
+            body().setVelocity({0, 0, c.speed / kSpeedUnit});
             frames(1);
         }
         EXPECT_NEAR(bike->MotorRotation, c.lean, 0.5f) << c.speed;
@@ -400,6 +400,12 @@ TEST_F(BikeDrive, TriggerZonesRecordCheckpointsChimeAndFinishTheLevel) {
     level.setActive(false);
     auto& hud = level.addComponent<HudCameraScript>();
     hud.controlls = &controls;
+    // Kept switched off so that its start does not freeze the clock; the bike reaches it through its
+    // instance, which it would have set on waking.
+    HudCameraScript::instance = &hud;
+    struct Forget {
+        ~Forget() { HudCameraScript::instance = nullptr; }
+    } forget;
 
     auto enter = [&](const char* zone) {
         bike->transform().setPosition(scene().find(std::string("Zones/") + zone)->transform().position());

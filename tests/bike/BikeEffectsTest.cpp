@@ -176,6 +176,8 @@ TEST(BikeEffectsRide, TyreLayersGlideThroughARealCorneringRide) {
     for (int frame = 0; frame < 14 * 60; ++frame) {
         const float t = static_cast<float>(frame) / 60.0f;
         bike->steerAmount = (t > 4 && t < 7) ? 1.0f : (t > 9 && t < 12) ? -0.6f : 0.0f;
+        // On the hand brake through the first bend, so the rear tyre slides out for a good while.
+        bike->brake = t > 4 && t < 6;
         runFrames(*engine, 1);
         ASSERT_EQ(engine->scene()->name(), "Gameplay");
         for (int i = 0; i < 2; ++i) {

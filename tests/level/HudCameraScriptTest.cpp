@@ -107,10 +107,10 @@ TEST_F(HudCameraScriptTest, LevelsShipWithAPlayableClock) {
         ASSERT_FALSE(info.checkPoints.empty()) << k;
         // Only the first checkpoint is up when a level starts; the rest are revealed one by one.
         for (size_t c = 0; c < info.checkPoints.size(); ++c) {
-            EXPECT_EQ(info.checkPoints[c]->gameObject().tag, "CheckPoint");
+            EXPECT_EQ(info.checkPoints[c]->gameObject().tag(), "CheckPoint");
             EXPECT_EQ(info.checkPoints[c]->gameObject().activeSelf(), c == 0) << k << " " << c;
         }
-        EXPECT_EQ(info.EndPoint->gameObject().tag, "EndPoint");
+        EXPECT_EQ(info.EndPoint->gameObject().tag(), "EndPoint");
         EXPECT_FALSE(info.EndPoint->gameObject().activeSelf());
     }
 }

@@ -32,7 +32,7 @@ protected:
 
     GameObject& object(const std::string& name, Vec3 at, const char* tag = "Untagged", Transform* parent = nullptr) {
         GameObject& o = scene().createObject(name, parent);
-        o.tag = tag;
+        o.setTag(tag);
         o.transform().setPosition(at);
         return o;
     }

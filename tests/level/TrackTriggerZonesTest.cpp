@@ -59,7 +59,7 @@ public:
         hud->levels[0] = level;
 
         bike = &scene().createObject("TestBike");
-        bike->tag = "Player";
+        bike->setTag("Player");
         bike->transform().setPosition(kTrackOrigin);
     }
 
@@ -67,7 +67,7 @@ public:
 
     GameObject& zone(const std::string& name, const char* tag, Vec3 offset) {
         GameObject& o = scene().createObject(name);
-        o.tag = tag;
+        o.setTag(tag);
         o.transform().setPosition(kTrackOrigin + offset);
         auto box = std::make_unique<BoxCollider>();
         box->isTrigger = true;
@@ -202,7 +202,7 @@ TEST_P(EndZoneScoreTest, PlayerTrigerCompletesOnlyWithTheLevelsScore) {
     scorer(c.score);
     GameObject& panel = resultsScreen();
     GameObject& car = scene().createObject("Car");
-    car.tag = "gadi";
+    car.setTag("gadi");
     auto& body = car.addComponent<Rigidbody>();
     GameObject& flag = scene().createObject("Flag", &car.transform());
     flag.setActive(false);
@@ -380,7 +380,7 @@ protected:
     }
     GameObject& visitor() {
         GameObject& v = scene().createObject("Visitor");
-        v.tag = GetParam().otherTag;
+        v.setTag(GetParam().otherTag);
         auto box = std::make_unique<BoxCollider>();
         v.addComponent(std::move(box));
         return v;

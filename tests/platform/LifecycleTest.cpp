@@ -1,6 +1,7 @@
 // Component lifecycle on a live scene: the order of the hooks, activation,
 // run-time additions, removal, tag search and messages.
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/CoreFixture.h"
@@ -116,12 +117,12 @@ TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsInTheNextOne) {
 
 TEST_F(LifecycleTest, RemovalHappensAtTheEndOfTheFrameAndAfterADelay) {
     GameObject& doomed = scene().createObject("Doomed");
-    doomed.tag = "Enemy";
+    doomed.setTag("Enemy");
     probe(doomed, "d");
     GameObject& inner = scene().createObject("Inner", &doomed.transform());
     Probe& innerProbe = probe(inner, "i");
     GameObject& timed = scene().createObject("Timed");
-    timed.tag = "Bomb";
+    timed.setTag("Bomb");
     probe(timed, "t");
     frame();
 
@@ -165,7 +166,7 @@ TEST_F(LifecycleTest, FindWithTagReturnsTheFirstActiveObject) {
     GameObject& hidden = scene().createObject("Hidden", &off.transform());
     GameObject& first = scene().createObject("First");
     GameObject& second = scene().createObject("Second");
-    for (GameObject* o : {&off, &hidden, &first, &second}) o->tag = "Player";
+    for (GameObject* o : {&off, &hidden, &first, &second}) o->setTag("Player");
 
     EXPECT_EQ(scene().findWithTag("Player"), &first);
     EXPECT_EQ(scene().findAllWithTag("Player"), (std::vector<GameObject*>{&first, &second}));
@@ -174,6 +175,108 @@ TEST_F(LifecycleTest, FindWithTagReturnsTheFirstActiveObject) {
     off.setActive(true);
     EXPECT_EQ(scene().findWithTag("Player"), &off);
     EXPECT_EQ(scene().findWithTag("Nobody"), nullptr);
+}
+
+/// Active itself and up the whole chain, not removed: what the cached flag must say.
+bool activeByWalk(const GameObject& o) {
+    if (o.isDestroyed()) return false;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+TEST_F(LifecycleTest, TagLookupsAndActiveFlagsStayCurrentThroughEveryKindOfChange) {
+    GameObject& a = scene().createObject("A");
+    GameObject& b = scene().createObject("B");
+    GameObject& a1 = scene().createObject("A1", &a.transform());
+    GameObject& a2 = scene().createObject("A2", &a.transform());
+    GameObject& b1 = scene().createObject("B1", &b.transform());
+    std::vector<Step> steps = {
+        {"tagged", [&] { for (GameObject* o : {&a1, &a2, &b1}) o->setTag("Ring"); }, {}},
+        {"an ancestor switched off", [&] { a.setActive(false); }, {}},
+        {"an object re-parented out of the switched-off branch", [&] { a2.transform().setParent(&b.transform()); }, {}},
+        {"and one into it", [&] { b1.transform().setParent(&a.transform()); }, {}},
+        {"the ancestor back on", [&] { a.setActive(true); }, {}},
+        {"switched off itself", [&] { a1.setActive(false); }, {}},
+        {"re-tagged while off", [&] { a1.setTag("Flag"); }, {}},
+        {"on again under its new tag", [&] { a1.setActive(true); }, {}},
+        {"re-tagged while on", [&] { a2.setTag("Flag"); }, {}},
+        {"a copy of a branch", [&] { scene().instantiate(a); }, {}},
+        {"created under a switched-off parent",
+         [&] {
+             b.setActive(false);
+             scene().createObject("Late", &b.transform()).setTag("Ring");
+         },
+         {}},
+        {"removed at the end of a frame",
+         [&] {
+             b.setActive(true);
+             scene().destroy(a);
+             frame();
+         },
+         {}},
+    };
+    for (const auto& step : steps) {
+        step.action();
+        std::vector<GameObject*> everything = scene().objects();
+        for (GameObject* o : {&a, &b, &a1, &a2, &b1}) {
+            if (std::find(everything.begin(), everything.end(), o) == everything.end()) everything.push_back(o);
+            EXPECT_EQ(o->activeInHierarchy(), activeByWalk(*o)) << step.what << ": " << o->name;
+        }
+        for (const char* tag : {"Ring", "Flag", "Untagged"}) {
+            std::vector<GameObject*> expected;
+            for (GameObject* o : scene().objects())
+                if (o->tag() == tag && activeByWalk(*o)) expected.push_back(o);
+            EXPECT_EQ(scene().findAllWithTag(tag), expected) << step.what << ": " << tag;
+            EXPECT_EQ(scene().findWithTag(tag), expected.empty() ? nullptr : expected.front()) << step.what << ": " << tag;
+        }
+    }
+}
+
+TEST_F(LifecycleTest, NewestActiveIsTheLatestAttachedOnAnActiveObject) {
+    const TypeInfo& probeType = *engine->types().find("Probe");
+    EXPECT_EQ(scene().newestActive(probeType), nullptr) << "none yet";
+    GameObject& first = scene().createObject("First");
+    Probe& older = probe(first, "older");
+    GameObject& second = scene().createObject("Second");
+    Probe& newer = probe(second, "newer", false);
+    EXPECT_EQ(scene().newestActive(probeType), &newer) << "a disabled component on an active object still counts";
+    second.setActive(false);
+    EXPECT_EQ(scene().newestActive(probeType), &older) << "an inactive object's does not";
+    Probe& latest = probe(first, "latest");
+    EXPECT_EQ(scene().newestActive(probeType), &latest) << "attachment order, not object order";
+    first.addComponent<TextLabel>();
+    EXPECT_EQ(scene().newestActive(probeType), &latest) << "other types are not counted";
+}
+
+/// Has a hook for after the frame and no other per-frame hook.
+class LateOnly : public Component {
+public:
+    void lateUpdate() override { engine().log().info("probe late lateUpdate"); }
+};
+
+TEST_F(LifecycleTest, PerFrameHooksReachEveryComponentThatHasThemInEnablingOrder) {
+    GameObject& object = scene().createObject("Host");
+    probe(object, "a");
+    object.addComponent<TextLabel>();  // no per-frame hooks of its own
+    object.addComponent<LateOnly>();
+    GameObject& other = scene().createObject("Other");
+    probe(other, "b");
+    frame();  // the starts
+    for (int i = 0; i < 2; ++i) {
+        size_t from = mark();
+        frame();
+        EXPECT_EQ(probeLines(*engine, from), (Lines{"a fixedUpdate", "b fixedUpdate", "a update", "b update",
+                                                    "a lateUpdate", "late lateUpdate", "b lateUpdate"}))
+            << "frame " << i;
+    }
+    // Switched off and on, the host's components go to the back, as ever.
+    size_t from = mark();
+    object.setActive(false);
+    object.setActive(true);
+    frame();
+    EXPECT_EQ(probeLines(*engine, from), (Lines{"a onDisable", "a onEnable", "b fixedUpdate", "a fixedUpdate", "b update",
+                                                "a update", "b lateUpdate", "a lateUpdate", "late lateUpdate"}));
 }
 
 TEST_F(LifecycleTest, SendMessageCallsTheRegisteredOperations) {

@@ -59,7 +59,7 @@ TEST_F(SceneFileTest, AGoodFileBuildsObjectsFieldsAndReferences) {
     EXPECT_EQ(scene().environment["sky"], nlohmann::json::parse("[0.1, 0.2, 0.3]"));
     EXPECT_EQ(scene().find("Canvas")->layer, 5);
     GameObject& root = *scene().find("Root");
-    EXPECT_EQ(root.tag, "Finish");
+    EXPECT_EQ(root.tag(), "Finish");
     EXPECT_EQ(root.transform().position(), (Vec3{1, 2, 3}));
     EXPECT_NEAR(root.transform().eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_EQ(root.transform().localScale(), (Vec3{2, 2, 2}));
@@ -84,13 +84,66 @@ TEST_F(SceneFileTest, AGoodFileBuildsObjectsFieldsAndReferences) {
                                           "left arm awake", "left arm onEnable"}));
 }
 
+/// What a run of template copies leaves behind, in terms that do not depend on how the copies were made.
+struct CopyOutcome {
+    std::vector<std::string> objects;  // paths, in scene order
+    std::vector<std::string> byCreation;
+    std::vector<std::string> tagged;
+    std::string newestProbe;
+    Lines lifecycle;
+    std::vector<Vec3> armPositions;
+    bool operator==(const CopyOutcome&) const = default;
+};
+
+CopyOutcome copyThreeMarkers(Engine& engine, int prepared) {
+    Scene& scene = *engine.scene();
+    if (prepared > 0) scene.prepareCopies("Marker", prepared);
+    CopyOutcome out;
+    size_t from = engine.log().history().size();
+    scene.createObject("Between");
+    std::vector<GameObject*> copies;
+    copies.push_back(scene.instantiate("Marker", {1, 0, 0}, Quat::identity()));
+    copies.push_back(scene.instantiate("Marker", {2, 0, 0}, fromEuler(0, 90, 0)));
+    copies.push_back(scene.instantiate("Marker", {3, 0, 0}, Quat::identity()));  // one more than prepared
+    std::vector<GameObject*> all = scene.objects();
+    for (GameObject* o : all) out.objects.push_back(o->path());
+    std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) { return a->creationIndex() < b->creationIndex(); });
+    for (GameObject* o : all) out.byCreation.push_back(o->path());
+    for (GameObject* o : scene.findAllWithTag("Marker")) out.tagged.push_back(o->path() + "@" + std::to_string(o->transform().position().x));
+    out.newestProbe = scene.newestActive(*engine.types().find("Probe"))->gameObject().path();
+    out.lifecycle = probeLines(engine, from);
+    for (GameObject* c : copies) out.armPositions.push_back(c->transform().child(0)->position());
+    return out;
+}
+
+TEST_F(SceneFileTest, APreparedCopyJoinsAsAFreshCopyWouldAndIsInvisibleUntilThen) {
+    const size_t before = scene().objects().size();
+    scene().prepareCopies("Marker", 2);
+    EXPECT_EQ(scene().objects().size(), before) << "prepared copies are not in the scene";
+    EXPECT_EQ(scene().findAllWithTag("Marker").size(), 1u) << "only the scene's own active Left";
+    EXPECT_EQ(probeLines(*engine).size(), 6u) << "and nothing of them woke up";
+
+    auto fresh = makeCoreEngine(dir);
+    ASSERT_TRUE(fresh->scenes().loadNow("Good"));
+    auto prepared = makeCoreEngine(dir);
+    ASSERT_TRUE(prepared->scenes().loadNow("Good"));
+    CopyOutcome expected = copyThreeMarkers(*fresh, 0);
+    CopyOutcome actual = copyThreeMarkers(*prepared, 2);
+    EXPECT_EQ(actual.objects, expected.objects);
+    EXPECT_EQ(actual.byCreation, expected.byCreation) << "counted as created when taken, after Between";
+    EXPECT_EQ(actual.tagged, expected.tagged);
+    EXPECT_EQ(actual.newestProbe, expected.newestProbe);
+    EXPECT_EQ(actual.lifecycle, expected.lifecycle);
+    EXPECT_EQ(actual.armPositions, expected.armPositions);
+}
+
 TEST_F(SceneFileTest, TemplateInstancesAreWiredToTheirOwnCopies) {
     for (const char* name : {"Left", "Right"}) {
         SCOPED_TRACE(name);
         GameObject& instance = *scene().find(name);
         Probe& root = *instance.getComponent<Probe>();
         Probe& arm = *instance.transform().child(0)->gameObject().getComponent<Probe>();
-        EXPECT_EQ(instance.tag, "Marker");
+        EXPECT_EQ(instance.tag(), "Marker");
         EXPECT_EQ(root.peer, &arm);
         EXPECT_EQ(root.target, &arm.transform().child(0)->gameObject());
         EXPECT_EQ(root.anchor, &instance.transform());

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
+#include <functional>
+
 #include "platform/AppServices.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -118,6 +123,84 @@ TEST_F(TransformTest, ChildrenKeepTheirOrderAndCyclesAreRefused) {
     EXPECT_EQ(&deep.root(), &root);
     EXPECT_EQ(scene.find("Root/B/Deep"), &deep.gameObject());
     EXPECT_EQ(deep.gameObject().path(), "Root/B/Deep");
+}
+
+/// The world pose recomputed from the local poses up the chain, as transforms did before they cached it.
+struct ChainPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    Mat4 matrix;
+};
+
+ChainPose walkChain(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale(), Mat4::trs(t.localPosition(), t.localRotation(), t.localScale())};
+    ChainPose up = walkChain(*t.parent());
+    Vec3 p = t.localPosition();
+    for (const Transform* a = t.parent(); a; a = a->parent()) p = a->localPosition() + a->localRotation() * scale(a->localScale(), p);
+    return {p, normalized(up.rotation * t.localRotation()), scale(up.scale, t.localScale()),
+            up.matrix * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale())};
+}
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST_F(TransformTest, CachedWorldPosesMatchTheChainBitForBitThroughEdits) {
+    // A small tree, read in between random edits of local poses, world poses and parents: every read
+    // must give exactly what walking the chain gives, so no cache is ever stale and no result moves.
+    std::vector<Transform*> all{&make("R", nullptr, {1, 2, 3}, {0, 30, 0}, {2, 2, 2})};
+    for (int i = 0; i < 11; ++i)
+        all.push_back(&make(("N" + std::to_string(i)).c_str(), all[static_cast<size_t>(i / 2)], {0.5f * i, 1, -0.25f},
+                            {5.0f * i, 10, 3}, {1, 1.5f, 1}));
+    std::mt19937 random(7);
+    auto pick = [&] { return all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(random)]; };
+    auto number = [&] { return std::uniform_real_distribution<float>(-3.0f, 3.0f)(random); };
+    for (int step = 0; step < 400; ++step) {
+        Transform& t = *pick();
+        switch (step % 6) {
+            case 0: t.setLocalPosition({number(), number(), number()}); break;
+            case 1: t.setLocalEulerAngles({40 * number(), 60 * number(), 20 * number()}); break;
+            case 2: t.setLocalScale({1 + 0.1f * number(), 1, 1 - 0.1f * number()}); break;
+            case 3: t.setPosition({number(), number(), number()}); break;
+            case 4: t.setRotation(fromEuler(30 * number(), 30 * number(), 0)); break;
+            case 5: t.setParent(pick(), step % 4 == 1); break;  // cycles are refused, as ever
+        }
+        Transform& read = *pick();
+        ChainPose expected = walkChain(read);
+        ASSERT_TRUE(sameBits(read.position(), expected.position)) << "position at step " << step;
+        ASSERT_TRUE(sameBits(read.rotation(), expected.rotation)) << "rotation at step " << step;
+        ASSERT_TRUE(sameBits(read.lossyScale(), expected.scale)) << "scale at step " << step;
+        ASSERT_TRUE(sameBits(read.localToWorld(), expected.matrix)) << "matrix at step " << step;
+    }
+}
+
+TEST_F(TransformTest, PoseVersionGrowsWhenTheWorldPoseMayHaveChangedAndOnlyThen) {
+    Transform& root = make("Root", nullptr, {});
+    Transform& child = make("Child", &root, {1, 0, 0});
+    Transform& other = make("Other", nullptr, {});
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool childChanges;
+    };
+    const Case cases[] = {
+        {"the parent moves", [&] { root.setLocalPosition({0, 1, 0}); }, true},
+        {"the parent turns", [&] { root.setLocalEulerAngles({0, 45, 0}); }, true},
+        {"the parent is scaled", [&] { root.setLocalScale({2, 2, 2}); }, true},
+        {"the child itself moves", [&] { child.setLocalPosition({2, 0, 0}); }, true},
+        {"the same local position again", [&] { child.setLocalPosition({2, 0, 0}); }, false},
+        {"an unrelated object moves", [&] { other.setLocalPosition({9, 9, 9}); }, false},
+        {"re-parented to the root", [&] { child.setParent(nullptr); }, true},
+        {"re-parented back, world pose kept", [&] { child.setParent(&root); }, true},
+    };
+    for (const Case& c : cases) {
+        child.position();  // a reader takes the pose, then the version
+        const std::uint64_t seen = child.poseVersion();
+        c.edit();
+        EXPECT_EQ(child.poseVersion() != seen, c.childChanges) << c.what;
+    }
 }
 
 }  // namespace

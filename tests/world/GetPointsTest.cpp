@@ -42,7 +42,7 @@ protected:
         HudCameraScript::instance->ObjectiveOk();
 
         GameObject& bike = scene().createObject("TestBike");
-        bike.tag = "Player";
+        bike.setTag("Player");
         bike.transform().setPosition(kYard);
         points = &bike.addComponent<GetPoints>();
         foot = &effect("Foot");
@@ -64,7 +64,7 @@ protected:
     /// A prop, item or pickup with a box collider (a zone when `trigger`).
     GameObject& thing(const std::string& tag, Vec3 offset, bool trigger, Vec3 euler = {}) {
         GameObject& o = scene().createObject("Thing_" + tag);
-        o.tag = tag;
+        o.setTag(tag);
         o.transform().setPosition(kYard + offset);
         o.transform().setEulerAngles(euler);
         auto box = std::make_unique<BoxCollider>();
@@ -139,7 +139,7 @@ TEST_P(ScoringTest, ScoresOnceShowsItsEffectAndUsesTheThingUp) {
         EXPECT_LE(points->i, 4);
         EXPECT_EQ(points->temp, points->i);
     }
-    EXPECT_EQ(other.tag, c.after == After::Untagged ? "Untagged" : c.tag);
+    EXPECT_EQ(other.tag(), c.after == After::Untagged ? "Untagged" : c.tag);
     EXPECT_EQ(other.activeSelf(), c.after != After::Inactive);
     EXPECT_TRUE(errors(*engine).empty());
 }
@@ -194,13 +194,13 @@ TEST_P(SmashTest, PropIsReplacedByItsDebrisOnceAndScoresNothing) {
     pass(prop);
     pass(prop);  // a second collider of the bike in the same step
     EXPECT_EQ(points->score, 0);
-    EXPECT_EQ(prop.tag, "Untagged");
+    EXPECT_EQ(prop.tag(), "Untagged");
     EXPECT_EQ(countNamed(debris), 1);
     GameObject* copy = newest(debris);
     ASSERT_NE(copy, nullptr);
     EXPECT_LT(apart(copy->transform().position(), at), 1e-4f);
     EXPECT_GT(std::abs(dot(copy->transform().rotation(), turned)), 0.9999f);
-    EXPECT_EQ(copy->tag, "destroy");
+    EXPECT_EQ(copy->tag(), "destroy");
     // No football, bottle or pickup yet: the first smash effect.
     EXPECT_TRUE(smash[0]->activeSelf());
     EXPECT_LT(apart(smash[0]->transform().localPosition(), at + Vec3{0, 0.2f, 0}), 1e-4f);
@@ -251,7 +251,7 @@ TEST_F(GetPointsTest, DrawsCoverAllFiveEffectsAndReplayIdentically) {
         std::vector<int> out;
         for (int k = 0; k < n; ++k) {
             GameObject& ball = e.scene()->createObject("Ball");
-            ball.tag = "football";
+            ball.setTag("football");
             Collision c;
             c.gameObject = &ball;
             p.onCollisionEnter(c);
@@ -274,9 +274,9 @@ TEST_F(GetPointsTest, DrawsCoverAllFiveEffectsAndReplayIdentically) {
 
 TEST_F(GetPointsTest, DestroyTaggedObjectsGoTwoSecondsAfterBeingFoundOneAtATime) {
     GameObject& first = scene().createObject("First");
-    first.tag = "destroy";
+    first.setTag("destroy");
     GameObject& second = scene().createObject("Second");
-    second.tag = "destroy";
+    second.setTag("destroy");
     runFrames(*engine, 1);
     EXPECT_EQ(points->DestroyObj, &first);
     runSeconds(*engine, 1.9f);

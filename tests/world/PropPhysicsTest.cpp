@@ -45,7 +45,7 @@ protected:
 
     GameObject& object(const std::string& name, std::string_view tag, Vec3 offset) {
         GameObject& o = scene().createObject(name);
-        o.tag = std::string(tag);
+        o.setTag(tag);
         o.transform().setPosition(kYard + offset);
         return o;
     }
@@ -76,7 +76,7 @@ TEST_F(PropPhysicsTest, EveryBreakablePropHasATaggedZoneAndDebrisThatFallsApart)
     for (std::string_view tag : tags::breakableProps) {
         SCOPED_TRACE(std::string(tag));
         GameObject& prop = place("Prop_" + std::string(tag), {0, 0, 0});
-        EXPECT_EQ(prop.tag, tag);
+        EXPECT_EQ(prop.tag(), tag);
         auto* zone = prop.getComponent<Collider>();
         ASSERT_NE(zone, nullptr);
         EXPECT_TRUE(zone->isTrigger);
@@ -85,14 +85,14 @@ TEST_F(PropPhysicsTest, EveryBreakablePropHasATaggedZoneAndDebrisThatFallsApart)
         for (MeshRenderer* r : looks) EXPECT_TRUE(r->mesh && r->material) << r->gameObject().name;
 
         GameObject& debris = place("Debris_" + std::string(tag), {0, 0, 0});
-        EXPECT_EQ(debris.tag, "destroy");
+        EXPECT_EQ(debris.tag(), "destroy");
         EXPECT_GE(debris.transform().childCount(), 2);
         for (Transform* piece : debris.transform().children()) {
             const GameObject& p = piece->gameObject();
             EXPECT_NE(p.getComponent<Rigidbody>(), nullptr) << p.name;
             EXPECT_NE(p.getComponent<BoxCollider>(), nullptr) << p.name;
             EXPECT_NE(p.getComponent<MeshRenderer>(), nullptr) << p.name;
-            EXPECT_EQ(p.tag, "Untagged") << p.name;
+            EXPECT_EQ(p.tag(), "Untagged") << p.name;
         }
         scene().destroy(prop);
         scene().destroy(debris);
@@ -103,23 +103,23 @@ TEST_F(PropPhysicsTest, EveryBreakablePropHasATaggedZoneAndDebrisThatFallsApart)
 
 TEST_F(PropPhysicsTest, FootballBottleAndPickupTemplatesCarryWhatTheirRulesTest) {
     GameObject& ball = place("Prop_football", {0, 0, 0});
-    EXPECT_EQ(ball.tag, "football");
+    EXPECT_EQ(ball.tag(), "football");
     ASSERT_NE(ball.getComponent<Rigidbody>(), nullptr);
     EXPECT_TRUE(ball.getComponent<Rigidbody>()->isKinematic);
     EXPECT_NE(ball.getComponent<items>(), nullptr);
 
     GameObject& bottle = place("Prop_bottle", {3, 0, 0});
-    EXPECT_EQ(bottle.tag, "bottle");
+    EXPECT_EQ(bottle.tag(), "bottle");
     ASSERT_NE(bottle.getComponent<Collider>(), nullptr);
     EXPECT_FALSE(bottle.getComponent<Collider>()->isTrigger);
 
     GameObject& pickup = place("Prop_point", {6, 0, 0});
-    EXPECT_EQ(pickup.tag, "point");
+    EXPECT_EQ(pickup.tag(), "point");
     ASSERT_NE(pickup.getComponent<Collider>(), nullptr);
     EXPECT_TRUE(pickup.getComponent<Collider>()->isTrigger);
 
     GameObject& marker = place("Point", {9, 0, 0});
-    EXPECT_EQ(marker.tag, "Untagged");
+    EXPECT_EQ(marker.tag(), "Untagged");
     EXPECT_TRUE(errors(*engine).empty());
 }
 
@@ -285,7 +285,7 @@ TEST_F(PropPhysicsTest, TheBikeSetsAFootballRollingAndScoresItOnce) {
 
     runSeconds(*engine, 2.0f);
     EXPECT_FALSE(ball.getComponent<Rigidbody>()->isKinematic);
-    EXPECT_EQ(ball.tag, "Untagged");
+    EXPECT_EQ(ball.tag(), "Untagged");
     EXPECT_EQ(scorer.score, 10);
     EXPECT_GT(length(ball.transform().position() - rest), 1.0f);
 }
@@ -326,7 +326,7 @@ TEST_F(PropPhysicsTest, TheBikesNoseZoneFreesABottleThatItThenKnocksOver) {
     Rigidbody* freed = bottle.getComponent<Rigidbody>();
     ASSERT_NE(freed, nullptr);
     EXPECT_EQ(freed->mass, 3.0f);
-    EXPECT_EQ(bottle.tag, "Untagged");
+    EXPECT_EQ(bottle.tag(), "Untagged");
     EXPECT_EQ(scorer.score, 20);
     EXPECT_GT(length(bottle.transform().position() - rest), 1.0f);
 }

@@ -64,7 +64,7 @@ void DevOverlay::drawInspector() {
     GameObject& o = *selected_;
     bool active = o.activeSelf();
     if (ImGui::Checkbox("active", &active)) o.setActive(active);
-    ImGui::Text("%s  tag %s  layer %d", o.path().c_str(), o.tag.c_str(), o.layer);
+    ImGui::Text("%s  tag %s  layer %d", o.path().c_str(), o.tag().c_str(), o.layer);
     Vec3 p = o.transform().position(), e = o.transform().eulerAngles();
     ImGui::Text("position %.2f %.2f %.2f  rotation %.1f %.1f %.1f", p.x, p.y, p.z, e.x, e.y, e.z);
     for (const auto& component : o.components()) {

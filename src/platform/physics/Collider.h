@@ -8,6 +8,7 @@
 // first collider.
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -27,7 +28,11 @@ struct ColliderSlot;
 struct ShapeKey {
     std::array<float, 12> values{};
     const void* source = nullptr;
-    bool operator==(const ShapeKey&) const = default;
+    /// Same bits: compared for every collider every step, so one block compare, and a field that
+    /// holds NaN does not read as changed (and rebuild the shape) on every step.
+    bool operator==(const ShapeKey& other) const {
+        return source == other.source && std::memcmp(values.data(), other.values.data(), sizeof values) == 0;
+    }
 };
 
 class Collider : public Component {

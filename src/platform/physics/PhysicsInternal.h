@@ -2,7 +2,8 @@
 // Bookkeeping shared by the physics components and the world; Bullet types
 // live only here and in the .cpp files, so the game code never sees them.
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,8 @@ struct ColliderSlot {
     /// Pose last given to the own object, to notice scripted moves.
     Vec3 lastPosition;
     Quat lastRotation;
+    /// The transform's pose version when that pose was read.
+    std::uint64_t seenPose = 0;
 };
 
 /// Body settings as last handed to Bullet, so field writes by scripts are noticed.
@@ -100,6 +103,54 @@ struct BodySlot {
 
 /// One side of a pair for event bookkeeping: a body, or a lone collider.
 using ActorKey = const void*;
+using ActorPair = std::pair<ActorKey, ActorKey>;
+
+/// Pairs that touch (or a zone and what is inside it), each with a mark for "still so in this
+/// step's scan". A sorted vector: lookups are binary searches, and once it has grown to the
+/// level's busiest moment a new contact allocates nothing.
+class PairSet {
+public:
+    /// Marks a known pair as seen; false when the pair is new.
+    bool markSeen(ActorPair key);
+    /// Adds a new pair, seen.
+    void add(ActorPair key);
+    /// Unmarks every pair before a scan.
+    void beginScan();
+    /// Drops the pairs the scan did not see: they have parted.
+    void dropUnseen();
+    /// Drops every pair with `actor` on either side.
+    void forget(ActorKey actor);
+    /// Room for `count` more pairs.
+    void reserve(size_t count) { entries_.reserve(std::max(entries_.capacity(), entries_.size()) + count); }
+
+private:
+    struct Entry {
+        ActorPair key;
+        bool seen;
+    };
+    std::vector<Entry>::iterator find(ActorPair key);
+    std::vector<Entry> entries_;
+};
+
+/// A collision that began in the last step, kept until the step's events go out.
+struct ContactEvent {
+    Collider* a;
+    Collider* b;
+    Rigidbody* bodyA;
+    Rigidbody* bodyB;
+    Vec3 point;
+    Vec3 normalOnB;  // from b towards a
+    Vec3 velocityA;
+    Vec3 velocityB;
+};
+
+/// An entry into a zone in the last step.
+struct ZoneEvent {
+    Collider* zone;
+    Rigidbody* zoneBody;
+    Collider* other;
+    Rigidbody* otherBody;
+};
 
 /// Bullet's dispatcher with a way back to the world, for the layer test of every near pair.
 class LayerDispatcher : public btCollisionDispatcher {
@@ -123,10 +174,18 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<WheelCollider*> wheels;
-    /// Pairs touching after the last step; the flag marks those still touching during a scan.
-    std::map<std::pair<ActorKey, ActorKey>, bool> touching;
+    /// Pairs touching after the last step.
+    PairSet touching;
     /// Zone entries: (zone collider, entering actor).
-    std::map<std::pair<ActorKey, ActorKey>, bool> inside;
+    PairSet inside;
+
+    // Reused from step to step and call to call, so that neither a step nor a smashed prop's
+    // pieces joining the world allocate once these have grown.
+    std::vector<ContactEvent> contacts;
+    std::vector<ZoneEvent> zoneEntries;
+    std::vector<ColliderSlot*> handedOver;
+    std::vector<std::unique_ptr<ColliderSlot>> spareColliderSlots;
+    std::vector<std::unique_ptr<BodySlot>> spareBodySlots;
 };
 
 }  // namespace tw

@@ -1,8 +1,19 @@
 #include "platform/physics/PhysicsWorld.h"
 
+// Index of this file:
+// [SECTION] Constants
+// [SECTION] Object kinds and pair rules   what a Bullet object stands for; who may meet whom
+// [SECTION] Poses                         where a collider, wheel or body sits in Bullet's terms
+// [SECTION] World set-up                  the Bullet world, layers and gravity
+// [SECTION] Registration                  colliders and bodies joining, changing and leaving
+// [SECTION] Stepping                      one fixed step: sync in, wheels, Bullet, write back
+// [SECTION] Events                        collision-begin and zone-entry bookkeeping and delivery
+// [SECTION] Queries                       ray casts
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -14,6 +25,8 @@
 
 namespace tw {
 
+// [SECTION] Constants
+
 namespace {
 
 // Bodies slower than this for two seconds go to sleep. Bullet's defaults
@@ -22,6 +35,12 @@ constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 // Bullet needs a finite ray; nothing in a level is farther away.
 constexpr float kLongestRay = 100000.0f;
+
+}  // namespace
+
+// [SECTION] Object kinds and pair rules
+
+namespace {
 
 struct ObjectInfo {
     BodySlot* body = nullptr;
@@ -53,6 +72,9 @@ bool nested(const BodySlot& a, const BodySlot& b) {
     return ta.isChildOf(tb) || tb.isChildOf(ta);
 }
 
+/// Static, or a body that only follows its transform: nothing pushes it.
+bool unyielding(const BodySlot* b) { return !b || b->rigid->isKinematicObject(); }
+
 bool pairAllowed(ObjectInfo a, ObjectInfo b) {
     if ((!a.body && !a.collider) || (!b.body && !b.collider)) return false;
     if ((a.body && a.body->children.empty()) || (b.body && b.body->children.empty())) return false;
@@ -66,7 +88,10 @@ bool pairAllowed(ObjectInfo a, ObjectInfo b) {
     SlotRole rb = roleOf(b);
     bool zoneA = ra == SlotRole::Trigger, zoneB = rb == SlotRole::Trigger;
     if (zoneA && zoneB) return false;
-    return !((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB));
+    if ((ra == SlotRole::Wheel || rb == SlotRole::Wheel) && !(zoneA || zoneB)) return false;
+    // Two solids of which neither can give way (static, or moved only by its transform) never meet: a
+    // kinematic football resting on the road would otherwise be tested against it every step.
+    return zoneA || zoneB || !unyielding(ba) || !unyielding(bb);
 }
 
 // Layers are tested here, every step, rather than when Bullet first pairs two objects: scripts
@@ -106,6 +131,12 @@ Collider* colliderOf(ObjectInfo i, int childIndex) {
     return i.body ? childCollider(*i.body, childIndex) : i.collider->collider;
 }
 
+}  // namespace
+
+// [SECTION] Poses
+
+namespace {
+
 /// Where a lone collider's Bullet object sits: its transform, shifted by the shape's centre.
 btTransform colliderPose(const Collider& c) {
     const Transform& t = c.transform();
@@ -134,101 +165,6 @@ Vec3 withoutLockedSpin(const BodySlot& b, Vec3 w) {
     if (rb.freezeRotationZ) w -= rot * Vec3::forward() * dot(w, rot * Vec3::forward());
     return w;
 }
-
-Vec3 preStepPointVelocity(const BodySlot* b, Vec3 point) {
-    if (!b) return Vec3::zero();
-    return b->preVelocity + cross(b->preAngularVelocity, point - b->preCenter);
-}
-
-void sendCollision(GameObject& target, const Collision& collision) {
-    const auto& components = target.components();
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component& c = *components[i];
-        if (c.isActiveAndEnabled()) c.onCollisionEnter(collision);
-    }
-}
-
-void sendTrigger(GameObject& target, Collider& other) {
-    const auto& components = target.components();
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component& c = *components[i];
-        if (c.isActiveAndEnabled()) c.onTriggerEnter(other);
-    }
-}
-
-/// The object itself, and the body's object when the collider is a child of it.
-void forEachReceiver(Collider& collider, Rigidbody* body, const auto& send) {
-    GameObject& own = collider.gameObject();
-    send(own);
-    if (body && &body->gameObject() != &own) send(body->gameObject());
-}
-
-struct ContactEvent {
-    Collider* a;
-    Collider* b;
-    Rigidbody* bodyA;
-    Rigidbody* bodyB;
-    Vec3 point;
-    Vec3 normalOnB;  // from b towards a
-    Vec3 velocityA;
-    Vec3 velocityB;
-};
-
-struct ZoneEvent {
-    Collider* zone;
-    Rigidbody* zoneBody;
-    Collider* other;
-    Rigidbody* otherBody;
-};
-
-class RayCallback final : public btCollisionWorld::RayResultCallback {
-public:
-    RayCallback(const BodySlot* ignored, unsigned mask, bool hitTriggers)
-        : ignored_(ignored), mask_(mask), hitTriggers_(hitTriggers) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        ObjectInfo info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (info.body) return !insideIgnored(info.body) && !info.body->children.empty();
-        if (!info.collider) return false;
-        if (info.collider->role == SlotRole::Wheel) return false;
-        if (info.collider->role == SlotRole::Trigger && !hitTriggers_) return false;
-        if (info.collider->body && insideIgnored(info.collider->body)) return false;
-        return onMask(info.collider->collider);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        ObjectInfo info = infoOf(result.m_collisionObject);
-        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = colliderOf(info, child);
-        if (!onMask(c) || (info.body && c->isTrigger && !hitTriggers_)) return m_closestHitFraction;
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        collider = c;
-        btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
-                                         : result.m_collisionObject->getWorldTransform().getBasis() *
-                                               result.m_hitNormalLocal;
-        normal = fromBt(n.normalized());
-        return m_closestHitFraction;
-    }
-
-    Collider* collider = nullptr;
-    Vec3 normal;
-
-private:
-    // The ignored body and the bodies nested in it (a rider's limbs on a bike) are all its own.
-    bool insideIgnored(const BodySlot* b) const {
-        return ignored_ && (b == ignored_ || b->body->transform().isChildOf(ignored_->body->transform()));
-    }
-    bool onMask(const Collider* c) const {
-        int layer = c->gameObject().layer;
-        return layer >= 0 && layer < 32 && (mask_ >> layer & 1u);
-    }
-
-    const BodySlot* ignored_;
-    unsigned mask_;
-    bool hitTriggers_;
-};
 
 }  // namespace
 
@@ -323,6 +259,7 @@ void addOwnObject(PhysicsWorld::Impl& impl, ColliderSlot& s) {
     o->setInterpolationWorldTransform(pose);
     s.lastPosition = c.transform().position();
     s.lastRotation = c.transform().rotation();
+    s.seenPose = c.transform().poseVersion();
     // Moving zones are checked every step; static ones only when something active comes by.
     o->setActivationState(s.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     impl.world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -340,7 +277,12 @@ void applyMassProps(BodySlot& b) {
     if (rb.isKinematic) {
         r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         r.setMassProps(0.0f, btVector3(0, 0, 0));
-        r.setActivationState(DISABLE_DEACTIVATION);
+        // Without colliders it meets nothing: asleep, it costs the broadphase nothing as it follows its
+        // transform (a riding rider's limbs). Its motion is still kept; see saveSleepingKinematics.
+        if (b.children.empty())
+            r.forceActivationState(ISLAND_SLEEPING);
+        else
+            r.setActivationState(DISABLE_DEACTIVATION);
     } else {
         float mass = std::max(rb.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -403,13 +345,9 @@ void rebuildBody(PhysicsWorld& owner, BodySlot& b) {
 }
 
 void forgetActor(PhysicsWorld::Impl& impl, ActorKey actor) {
-    std::erase_if(impl.touching, [actor](const auto& e) { return e.first.first == actor || e.first.second == actor; });
-    std::erase_if(impl.inside, [actor](const auto& e) { return e.first.first == actor || e.first.second == actor; });
+    impl.touching.forget(actor);
+    impl.inside.forget(actor);
 }
-
-}  // namespace
-
-namespace {
 
 void place(PhysicsWorld& owner, ColliderSlot& s, bool rebuildOwner) {
     PhysicsWorld::Impl& impl = owner.impl();
@@ -459,9 +397,78 @@ void unplace(PhysicsWorld& owner, ColliderSlot& s, bool rebuildOwner) {
 
 }  // namespace
 
+namespace {
+
+/// A cleared slot from the spares, or a new one when there is none.
+template <class Slot>
+std::unique_ptr<Slot> takeSlot(std::vector<std::unique_ptr<Slot>>& spares) {
+    if (spares.empty()) return std::make_unique<Slot>();
+    std::unique_ptr<Slot> slot = std::move(spares.back());
+    spares.pop_back();
+    return slot;
+}
+
+/// Moves a registered slot to the spares, emptied (Bullet objects released) but with its lists' room kept.
+template <class Slot>
+void retireSlot(std::vector<std::unique_ptr<Slot>>& live, Slot* slot, std::vector<std::unique_ptr<Slot>>& spares) {
+    auto at = std::find_if(live.begin(), live.end(), [slot](const auto& owned) { return owned.get() == slot; });
+    assert(at != live.end());
+    if (at == live.end()) return;
+    std::unique_ptr<Slot> owned = std::move(*at);
+    live.erase(at);
+    if constexpr (std::is_same_v<Slot, BodySlot>) {
+        std::vector<ColliderSlot*> children = std::move(owned->children);
+        children.clear();
+        *owned = BodySlot{};
+        owned->children = std::move(children);
+    } else {
+        *owned = Slot{};
+    }
+    spares.push_back(std::move(owned));
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+void addRoom(std::vector<T>& list, size_t extra) {
+    list.reserve(std::max(list.capacity(), list.size()) + extra);
+}
+
+}  // namespace
+
+void PhysicsWorld::makeRoomFor(const GameObject& tree, int copies) {
+    const auto n = static_cast<size_t>(std::max(copies, 0));
+    const std::vector<Collider*> colliders = tree.getComponentsInChildren<Collider>(true);
+    const std::vector<Rigidbody*> bodies = tree.getComponentsInChildren<Rigidbody>(true);
+    Impl& impl = *impl_;
+    addRoom(impl.colliders, colliders.size() * n);
+    addRoom(impl.bodies, bodies.size() * n);
+    addRoom(impl.wheels, colliders.size() * n);
+    addRoom(impl.handedOver, colliders.size());
+    addRoom(impl.contacts, colliders.size() * n);
+    addRoom(impl.zoneEntries, colliders.size() * n);
+    impl.touching.reserve(colliders.size() * n);
+    impl.inside.reserve(colliders.size() * n);
+    // Fresh slots now, each body's with room for its own colliders; retired ones go back with room to spare.
+    size_t widest = 0;
+    for (const Rigidbody* rb : bodies)
+        widest = std::max<size_t>(widest, std::count_if(colliders.begin(), colliders.end(),
+                                                        [rb](const Collider* c) { return c->attachedRigidbody() == rb; }));
+    addRoom(impl.spareColliderSlots, 2 * colliders.size() * n);
+    addRoom(impl.spareBodySlots, 2 * bodies.size() * n);
+    for (size_t i = 0; i < colliders.size() * n; ++i) impl.spareColliderSlots.push_back(std::make_unique<ColliderSlot>());
+    for (size_t i = 0; i < bodies.size() * n; ++i) {
+        auto slot = std::make_unique<BodySlot>();
+        slot->children.reserve(widest);
+        impl.spareBodySlots.push_back(std::move(slot));
+    }
+}
+
 void PhysicsWorld::addCollider(Collider& collider) {
     assert(!collider.slot);
-    auto slot = std::make_unique<ColliderSlot>();
+    std::unique_ptr<ColliderSlot> slot = takeSlot(impl_->spareColliderSlots);
     slot->collider = &collider;
     collider.slot = slot.get();
     impl_->colliders.push_back(std::move(slot));
@@ -476,7 +483,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     std::erase(impl_->wheels, &collider);
     forgetActor(*impl_, &collider);
     collider.slot = nullptr;
-    std::erase_if(impl_->colliders, [s](const auto& owned) { return owned.get() == s; });
+    retireSlot(impl_->colliders, s, impl_->spareColliderSlots);
 }
 
 void PhysicsWorld::refreshCollider(Collider& collider) {
@@ -488,7 +495,7 @@ void PhysicsWorld::refreshCollider(Collider& collider) {
 
 void PhysicsWorld::addBody(Rigidbody& body) {
     assert(!body.slot);
-    auto owned = std::make_unique<BodySlot>();
+    std::unique_ptr<BodySlot> owned = takeSlot(impl_->spareBodySlots);
     BodySlot& b = *owned;
     b.body = &body;
     b.centerOfMass = body.centerOfMass;
@@ -507,7 +514,8 @@ void PhysicsWorld::addBody(Rigidbody& body) {
     body.slot = &b;
     impl_->bodies.push_back(std::move(owned));
     // Colliders (and zones and wheels) already in the world that belong to this body move over.
-    std::vector<ColliderSlot*> adopted;
+    std::vector<ColliderSlot*>& adopted = impl_->handedOver;
+    adopted.clear();
     for (auto& s : impl_->colliders)
         if (s->collider->attachedRigidbody() == &body) adopted.push_back(s.get());
     for (ColliderSlot* s : adopted) unplace(*this, *s, true);
@@ -523,7 +531,8 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     // Joints (a ragdoll's) must not outlive the Bullet body they hold; their owners see the slot gone.
     for (btRigidBody& r = *b->rigid; r.getNumConstraintRefs() > 0;) impl_->world.removeConstraint(r.getConstraintRef(0));
     impl_->world.removeRigidBody(b->rigid.get());
-    std::vector<ColliderSlot*> orphans;
+    std::vector<ColliderSlot*>& orphans = impl_->handedOver;
+    orphans.clear();
     for (auto& s : impl_->colliders)
         if (s->body == b) orphans.push_back(s.get());
     for (ColliderSlot* s : orphans) unplace(*this, *s, false);
@@ -532,7 +541,7 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     // Colliders that stay on stand alone (static, or on an outer body) from now on.
     for (ColliderSlot* s : orphans)
         if (s->collider->isActiveAndEnabled()) place(*this, *s, true);
-    std::erase_if(impl_->bodies, [b](const auto& owned) { return owned.get() == b; });
+    retireSlot(impl_->bodies, b, impl_->spareBodySlots);
 }
 
 void PhysicsWorld::refreshBody(Rigidbody& body) {
@@ -611,9 +620,12 @@ void syncColliders(PhysicsWorld& owner) {
             s.object->setWorldTransform(wheelPose(static_cast<WheelCollider&>(*s.collider)));
             continue;
         }
+        // Most colliders are track pieces that never move: an unchanged pose version skips them.
         const Transform& t = s.collider->transform();
+        if (t.poseVersion() == s.seenPose) continue;
         Vec3 pos = t.position();
         Quat rot = t.rotation();
+        s.seenPose = t.poseVersion();
         if (pos == s.lastPosition && rot == s.lastRotation) continue;
         s.lastPosition = pos;
         s.lastRotation = rot;
@@ -647,6 +659,15 @@ void applyAccumulated(PhysicsWorld::Impl& impl, float dt) {
     }
 }
 
+/// Bullet derives a kinematic body's velocity from its last two poses only while it is awake; the
+/// asleep ones get the same bookkeeping here, so their velocity is what it would have been.
+void saveSleepingKinematics(PhysicsWorld::Impl& impl, float dt) {
+    for (auto& owned : impl.bodies) {
+        btRigidBody& r = *owned->rigid;
+        if (r.isKinematicObject() && r.getActivationState() == ISLAND_SLEEPING && r.isInWorld()) r.saveKinematicState(dt);
+    }
+}
+
 void writeBack(PhysicsWorld::Impl& impl) {
     for (auto& owned : impl.bodies) {
         BodySlot& b = *owned;
@@ -674,6 +695,7 @@ void PhysicsWorld::fixedStep(float dt) {
     // Index loop: a wheel never registers others, but keep iteration safe anyway.
     for (size_t i = 0; i < impl_->wheels.size(); ++i) impl_->wheels[i]->simulate(dt);
     applyAccumulated(*impl_, dt);
+    saveSleepingKinematics(*impl_, dt);
     impl_->world.stepSimulation(dt, 0, dt);
     writeBack(*impl_);
     for (auto& b : impl_->bodies) {
@@ -686,74 +708,319 @@ void PhysicsWorld::fixedStep(float dt) {
 
 // [SECTION] Events
 
-void PhysicsWorld::dispatchEvents() {
-    Impl& impl = *impl_;
-    for (auto& e : impl.touching) e.second = false;
-    for (auto& e : impl.inside) e.second = false;
-    std::vector<ContactEvent> contacts;
-    std::vector<ZoneEvent> zones;
-    int manifolds = impl.dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
-        int points = m->getNumContacts();
-        if (points == 0) continue;
-        ObjectInfo a = infoOf(m->getBody0()), b = infoOf(m->getBody1());
-        if ((!a.body && !a.collider) || (!b.body && !b.collider)) continue;
-        int deepest = 0;
-        for (int p = 1; p < points; ++p)
-            if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = p;
-        const btManifoldPoint& pt = m->getContactPoint(deepest);
-        bool touchingNow = pt.getDistance() <= 0.0f;
-        SlotRole ra = roleOf(a), rb = roleOf(b);
-        if (ra == SlotRole::Trigger || rb == SlotRole::Trigger) {
-            bool zoneIsA = ra == SlotRole::Trigger;
-            ObjectInfo zone = zoneIsA ? a : b, other = zoneIsA ? b : a;
-            auto key = std::make_pair<ActorKey, ActorKey>(zone.collider->collider, actorOf(other));
-            auto found = impl.inside.find(key);
-            if (found != impl.inside.end()) {
-                found->second = true;
-            } else if (touchingNow) {
-                impl.inside.emplace(key, true);
-                BodySlot* zoneBody = zone.collider->body;
-                BodySlot* otherBody = ownerOf(other);
-                zones.push_back({zone.collider->collider, zoneBody ? zoneBody->body : nullptr,
-                                 colliderOf(other, zoneIsA ? pt.m_index1 : pt.m_index0),
-                                 otherBody ? otherBody->body : nullptr});
-            }
-            continue;
-        }
-        if (ra == SlotRole::Wheel || rb == SlotRole::Wheel) continue;
-        ActorKey ka = actorOf(a), kb = actorOf(b);
-        auto key = ka < kb ? std::make_pair(ka, kb) : std::make_pair(kb, ka);
-        auto found = impl.touching.find(key);
-        if (found != impl.touching.end()) {
-            found->second = true;
-        } else if (touchingNow) {
-            impl.touching.emplace(key, true);
-            BodySlot* ba = ownerOf(a);
-            BodySlot* bb = ownerOf(b);
-            Vec3 point = fromBt(pt.getPositionWorldOnB());
-            contacts.push_back({colliderOf(a, pt.m_index0), colliderOf(b, pt.m_index1), ba ? ba->body : nullptr,
-                                bb ? bb->body : nullptr, point, fromBt(pt.m_normalWorldOnB),
-                                preStepPointVelocity(ba, point), preStepPointVelocity(bb, point)});
-        }
-    }
-    std::erase_if(impl.touching, [](const auto& e) { return !e.second; });
-    std::erase_if(impl.inside, [](const auto& e) { return !e.second; });
+namespace {
 
-    for (const ContactEvent& e : contacts) {
+Vec3 preStepPointVelocity(const BodySlot* b, Vec3 point) {
+    if (!b) return Vec3::zero();
+    return b->preVelocity + cross(b->preAngularVelocity, point - b->preCenter);
+}
+
+void sendCollision(GameObject& target, const Collision& collision) {
+    const auto& components = target.components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.isActiveAndEnabled()) c.onCollisionEnter(collision);
+    }
+}
+
+void sendTrigger(GameObject& target, Collider& other) {
+    const auto& components = target.components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c.isActiveAndEnabled()) c.onTriggerEnter(other);
+    }
+}
+
+/// The object itself, and the body's object when the collider is a child of it.
+void forEachReceiver(Collider& collider, Rigidbody* body, const auto& send) {
+    GameObject& own = collider.gameObject();
+    send(own);
+    if (body && &body->gameObject() != &own) send(body->gameObject());
+}
+
+/// Notes a zone entry begun in this step (once per zone and entering actor).
+void noteZoneContact(PhysicsWorld::Impl& impl, ObjectInfo a, ObjectInfo b, const btManifoldPoint& pt, bool touchingNow) {
+    bool zoneIsA = roleOf(a) == SlotRole::Trigger;
+    ObjectInfo zone = zoneIsA ? a : b, other = zoneIsA ? b : a;
+    ActorPair key{zone.collider->collider, actorOf(other)};
+    if (impl.inside.markSeen(key) || !touchingNow) return;
+    impl.inside.add(key);
+    BodySlot* zoneBody = zone.collider->body;
+    BodySlot* otherBody = ownerOf(other);
+    impl.zoneEntries.push_back({zone.collider->collider, zoneBody ? zoneBody->body : nullptr,
+                                colliderOf(other, zoneIsA ? pt.m_index1 : pt.m_index0),
+                                otherBody ? otherBody->body : nullptr});
+}
+
+/// Notes a collision begun in this step (once per pair of actors).
+void noteSolidContact(PhysicsWorld::Impl& impl, ObjectInfo a, ObjectInfo b, const btManifoldPoint& pt, bool touchingNow) {
+    ActorKey ka = actorOf(a), kb = actorOf(b);
+    ActorPair key = ka < kb ? ActorPair{ka, kb} : ActorPair{kb, ka};
+    if (impl.touching.markSeen(key) || !touchingNow) return;
+    impl.touching.add(key);
+    BodySlot* ba = ownerOf(a);
+    BodySlot* bb = ownerOf(b);
+    Vec3 point = fromBt(pt.getPositionWorldOnB());
+    impl.contacts.push_back({colliderOf(a, pt.m_index0), colliderOf(b, pt.m_index1), ba ? ba->body : nullptr,
+                             bb ? bb->body : nullptr, point, fromBt(pt.m_normalWorldOnB),
+                             preStepPointVelocity(ba, point), preStepPointVelocity(bb, point)});
+}
+
+/// Sorts one manifold of the last step into a zone entry or a collision, judged by its deepest point.
+void scanManifold(PhysicsWorld::Impl& impl, const btPersistentManifold& m) {
+    int points = m.getNumContacts();
+    if (points == 0) return;
+    ObjectInfo a = infoOf(m.getBody0()), b = infoOf(m.getBody1());
+    if ((!a.body && !a.collider) || (!b.body && !b.collider)) return;
+    int deepest = 0;
+    for (int p = 1; p < points; ++p)
+        if (m.getContactPoint(p).getDistance() < m.getContactPoint(deepest).getDistance()) deepest = p;
+    const btManifoldPoint& pt = m.getContactPoint(deepest);
+    bool touchingNow = pt.getDistance() <= 0.0f;
+    SlotRole ra = roleOf(a), rb = roleOf(b);
+    if (ra == SlotRole::Trigger || rb == SlotRole::Trigger) {
+        noteZoneContact(impl, a, b, pt, touchingNow);
+        return;
+    }
+    if (ra == SlotRole::Wheel || rb == SlotRole::Wheel) return;
+    noteSolidContact(impl, a, b, pt, touchingNow);
+}
+
+/// Hands the noted events to the components; handlers may change the world, so this comes last.
+void deliverEvents(const PhysicsWorld::Impl& impl) {
+    for (const ContactEvent& e : impl.contacts) {
         Collision forA{e.b, &e.b->gameObject(), e.point, e.normalOnB, e.velocityB - e.velocityA};
         Collision forB{e.a, &e.a->gameObject(), e.point, -e.normalOnB, e.velocityA - e.velocityB};
         forEachReceiver(*e.a, e.bodyA, [&](GameObject& g) { sendCollision(g, forA); });
         forEachReceiver(*e.b, e.bodyB, [&](GameObject& g) { sendCollision(g, forB); });
     }
-    for (const ZoneEvent& e : zones) {
+    for (const ZoneEvent& e : impl.zoneEntries) {
         forEachReceiver(*e.zone, e.zoneBody, [&](GameObject& g) { sendTrigger(g, *e.other); });
         forEachReceiver(*e.other, e.otherBody, [&](GameObject& g) { sendTrigger(g, *e.zone); });
     }
 }
 
+}  // namespace
+
+bool PairSet::markSeen(ActorPair key) {
+    auto at = find(key);
+    if (at == entries_.end() || at->key != key) return false;
+    at->seen = true;
+    return true;
+}
+
+void PairSet::add(ActorPair key) {
+    auto at = find(key);
+    assert(at == entries_.end() || at->key != key);
+    entries_.insert(at, {key, true});
+}
+
+void PairSet::beginScan() {
+    for (Entry& e : entries_) e.seen = false;
+}
+
+void PairSet::dropUnseen() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.seen; });
+}
+
+void PairSet::forget(ActorKey actor) {
+    std::erase_if(entries_, [actor](const Entry& e) { return e.key.first == actor || e.key.second == actor; });
+}
+
+std::vector<PairSet::Entry>::iterator PairSet::find(ActorPair key) {
+    std::less<ActorKey> before;
+    return std::lower_bound(entries_.begin(), entries_.end(), key, [&](const Entry& e, const ActorPair& k) {
+        return before(e.key.first, k.first) || (e.key.first == k.first && before(e.key.second, k.second));
+    });
+}
+
+void PhysicsWorld::dispatchEvents() {
+    Impl& impl = *impl_;
+    impl.touching.beginScan();
+    impl.inside.beginScan();
+    impl.contacts.clear();
+    impl.zoneEntries.clear();
+    int manifolds = impl.dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) scanManifold(impl, *impl.dispatcher.getManifoldByIndexInternal(i));
+    impl.touching.dropUnseen();
+    impl.inside.dropUnseen();
+    deliverEvents(impl);
+}
+
 // [SECTION] Queries
+
+namespace {
+
+class RayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    RayCallback(const BodySlot* ignored, unsigned mask, bool hitTriggers)
+        : ignored_(ignored), mask_(mask), hitTriggers_(hitTriggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        ObjectInfo info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (info.body) return !insideIgnored(info.body) && !info.body->children.empty();
+        if (!info.collider) return false;
+        if (info.collider->role == SlotRole::Wheel) return false;
+        if (info.collider->role == SlotRole::Trigger && !hitTriggers_) return false;
+        if (info.collider->body && insideIgnored(info.collider->body)) return false;
+        return onMask(info.collider->collider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        ObjectInfo info = infoOf(result.m_collisionObject);
+        int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        Collider* c = colliderOf(info, child);
+        if (!onMask(c) || (info.body && c->isTrigger && !hitTriggers_)) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        collider = c;
+        btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
+                                         : result.m_collisionObject->getWorldTransform().getBasis() *
+                                               result.m_hitNormalLocal;
+        normal = fromBt(n.normalized());
+        return m_closestHitFraction;
+    }
+
+    Collider* collider = nullptr;
+    Vec3 normal;
+
+private:
+    // The ignored body and the bodies nested in it (a rider's limbs on a bike) are all its own.
+    bool insideIgnored(const BodySlot* b) const {
+        return ignored_ && (b == ignored_ || b->body->transform().isChildOf(ignored_->body->transform()));
+    }
+    bool onMask(const Collider* c) const {
+        int layer = c->gameObject().layer;
+        return layer >= 0 && layer < 32 && (mask_ >> layer & 1u);
+    }
+
+    const BodySlot* ignored_;
+    unsigned mask_;
+    bool hitTriggers_;
+};
+
+/// A ray through a box, in the box's own frame: where it enters (fraction of from→to) and the face's
+/// outward normal, world axes. The box is taken with its margin, sharp-edged, as contacts see it.
+bool rayIntoBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal) {
+    const btTransform inverse = pose.inverse();
+    const btVector3 o = inverse * from;
+    const btVector3 d = inverse.getBasis() * (to - from);
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar faceSign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < SIMD_EPSILON) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;  // alongside the slab, outside it
+            continue;
+        }
+        btScalar near = (-h[i] - o[i]) / d[i], far = (h[i] - o[i]) / d[i];
+        btScalar sign = -1;
+        if (near > far) {
+            std::swap(near, far);
+            sign = 1;
+        }
+        if (near > enter) {
+            enter = near;
+            face = i;
+            faceSign = sign;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (leave < 0 || enter > 1 || face < 0) return false;
+    btVector3 local(0, 0, 0);
+    if (enter >= 0) {
+        local[face] = faceSign;
+        fraction = enter;
+    } else {
+        // Starting inside: a hit at once, through the nearest face, unless the ray is on its way out of it.
+        int nearest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (h[i] - std::abs(o[i]) < h[nearest] - std::abs(o[nearest])) nearest = i;
+        local[nearest] = o[nearest] < 0 ? -1 : 1;
+        if (local.dot(d) >= -SIMD_EPSILON) return false;
+        fraction = 0;
+    }
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+/// Walks the broadphase along a ray and tests what it meets: boxes (nearly every collider of a level)
+/// by their faces, anything else by Bullet's own convex cast.
+class RayWalk final : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, RayCallback& result) : from_(from), to_(to), result_(result) {
+        btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+        fromPose_.setIdentity();
+        fromPose_.setOrigin(from);
+        toPose_.setIdentity();
+        toPose_.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == btScalar(0)) return false;  // nothing can be nearer
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape& shape = *object->getCollisionShape();
+        if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+            test(*object, shape, object->getWorldTransform(), -1);
+            return true;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            test(*object, *compound.getChildShape(i), object->getWorldTransform() * compound.getChildTransform(i), i);
+        return true;
+    }
+
+private:
+    void test(btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose, int child) {
+        btCollisionWorld::LocalShapeInfo part{-1, child};
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction = 0;
+            btVector3 normal;
+            if (!rayIntoBox(static_cast<const btBoxShape&>(shape), pose, from_, to_, fraction, normal)) return;
+            if (fraction >= result_.m_closestHitFraction) return;
+            btCollisionWorld::LocalRayResult hit(&object, child >= 0 ? &part : nullptr, normal, fraction);
+            result_.addSingleResult(hit, true);
+            return;
+        }
+        if (child < 0) {
+            btCollisionWorld::rayTestSingle(fromPose_, toPose_, &object, &shape, pose, result_);
+            return;
+        }
+        ChildHits hits(result_, part);
+        btCollisionWorld::rayTestSingle(fromPose_, toPose_, &object, &shape, pose, hits);
+    }
+
+    /// Passes the hits on one child of a compound to the ray's result, naming the child.
+    struct ChildHits final : btCollisionWorld::RayResultCallback {
+        ChildHits(RayCallback& result, btCollisionWorld::LocalShapeInfo& part) : result_(result), part_(part) {
+            m_closestHitFraction = result.m_closestHitFraction;
+            m_flags = result.m_flags;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normalInWorldSpace) override {
+            hit.m_localShapeInfo = &part_;
+            m_closestHitFraction = result_.addSingleResult(hit, normalInWorldSpace);
+            return m_closestHitFraction;
+        }
+        RayCallback& result_;
+        btCollisionWorld::LocalShapeInfo& part_;
+    };
+
+    btVector3 from_, to_;
+    btTransform fromPose_, toPose_;
+    RayCallback& result_;
+};
+
+}  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
                                                 bool hitTriggers) const {
@@ -769,7 +1036,8 @@ std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Rigidbody* ignored
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     RayCallback callback(ignored ? ignored->slot : nullptr, layerMask, hitTriggers);
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(from, to, callback);
+    RayWalk walk(from, to, callback);
+    impl_->broadphase.rayTest(from, to, walk);
     if (!callback.collider) return std::nullopt;
     float fraction = callback.m_closestHitFraction;
     return RaycastHit{origin + dir * (length * fraction), callback.normal, length * fraction, callback.collider};

@@ -11,11 +11,12 @@
 // both wheels enters once, until none of them touches any more. Each event
 // goes to the components of the collider's own object and, for a child of a
 // compound, of the body's object too; only active, enabled components hear it.
-// Rules for who meets whom: nothing static meets anything static, zones meet
-// no zones, wheels meet only zones, a body never meets its own colliders nor
-// bodies nested in its hierarchy (a rider on a bike), and the layer matrix
-// decides the rest (a compound body uses its own object's layer for contacts;
-// ray casts test each collider's own layer).
+// Rules for who meets whom: two solids of which neither gives way (static
+// colliders, and kinematic bodies, which only follow their transforms) never
+// meet, zones meet no zones, wheels meet only zones, a body never meets its
+// own colliders nor bodies nested in its hierarchy (a rider on a bike), and
+// the layer matrix decides the rest (a compound body uses its own object's
+// layer for contacts; ray casts test each collider's own layer).
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 namespace tw {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class Scene;
 class WheelCollider;
@@ -51,6 +53,9 @@ public:
 
     /// One world step of dt seconds (see the order above).
     void fixedStep(float dt) override;
+    /// Room for the colliders and bodies of `copies` copies of `tree`, so that their joining allocates
+    /// nothing of ours (Bullet still makes its own objects for them).
+    void makeRoomFor(const GameObject& tree, int copies) override;
 
     /// Nearest hit within maxDistance along `direction` on the layers in `layerMask` (bit n = layer n).
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask = ~0u,

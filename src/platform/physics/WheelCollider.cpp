@@ -100,6 +100,36 @@ struct WheelCollider::Contact {
     RaycastHit ray;
     Vec3 up;
     Vec3 anchor;
+    // The wheels on one body share the work of stopping it; each takes its part.
+    float share = 1.0f;
+
+    /// Velocity of the ground's material at p.
+    Vec3 groundVelocity(Vec3 p) const { return ground ? ground->pointVelocity(p) : Vec3::zero(); }
+    /// This wheel's part of the mass that a push along dir at p meets, body and ground together.
+    float sharedMass(Vec3 p, Vec3 dir) const {
+        float own = body->effectiveMassAt(p, dir);
+        float other = ground && !ground->isKinematic ? ground->effectiveMassAt(p, dir) : kInfinity;
+        float inverse = 1.0f / own + 1.0f / other;
+        return kStopFraction * share / std::max(inverse, 1e-9f);
+    }
+};
+
+/// The tyre's axes on the ground and how fast the tyre slides over it.
+struct WheelCollider::TyreFrame {
+    Vec3 forward;
+    Vec3 side;
+    float vForward = 0.0f;
+    float vSide = 0.0f;
+    /// The speed slips are measured against.
+    float floor = 0.0f;
+};
+
+/// The wheel's spin after drive and brake, before the road answers.
+struct WheelCollider::Spin {
+    float omega = 0.0f;
+    /// Spin change the brake can still soak up this step.
+    float heldFor = 0.0f;
+    float inertia = 0.0f;
 };
 
 void WheelCollider::simulate(float dt) {
@@ -121,7 +151,8 @@ void WheelCollider::simulate(float dt) {
     // A moving ground (a kinematic lift, a loose plank) carries the tyre with it.
     Rigidbody* ground = ray->collider->attachedRigidbody();
     if (ground && !ground->inWorld()) ground = nullptr;
-    applyGround(Contact{body, ground, *ray, up, anchor}, dt);
+    float share = 1.0f / static_cast<float>(std::max(body->slot->wheelCount, 1));
+    applyGround(Contact{body, ground, *ray, up, anchor, share}, dt);
 }
 
 void WheelCollider::integrateAirborne(float dt) {
@@ -134,87 +165,95 @@ void WheelCollider::integrateAirborne(float dt) {
     spinAngle_ = repeat(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
 }
 
+float WheelCollider::suspensionLoad(const Contact& c, float compression, float dt) const {
+    // Spring from its relaxed point plus damper, never pulling the body down.
+    float travel = std::max(suspensionDistance, 0.0f);
+    Vec3 relAnchor = c.body->pointVelocity(c.anchor) - c.groundVelocity(c.anchor);
+    float compressionSpeed = -dot(relAnchor, c.up);
+    float springForce = suspensionSpring.spring * (compression - suspensionSpring.targetPosition * travel);
+    float damperForce = suspensionSpring.damper * compressionSpeed;
+    // An explicit damper on a light body would overshoot; never more than stops the motion this step.
+    float damperLimit = c.sharedMass(c.anchor, c.up) / kStopFraction * std::abs(compressionSpeed) / dt;
+    damperForce = clamp(damperForce, -damperLimit, damperLimit);
+    return std::max(springForce + damperForce, 0.0f);
+}
+
+WheelCollider::TyreFrame WheelCollider::tyreFrame(const Contact& c) const {
+    TyreFrame f;
+    Vec3 n = c.ray.normal;
+    Quat steer = transform().rotation() * angleAxis(steerAngle, Vec3::up());
+    f.forward = normalized(projectOnPlane(steer * Vec3::forward(), n));
+    f.side = normalized(cross(n, f.forward));
+    Vec3 p = c.ray.point;
+    Vec3 slide = c.body->pointVelocity(p) - c.groundVelocity(p);
+    f.vForward = dot(slide, f.forward);
+    f.vSide = dot(slide, f.side);
+    f.floor = std::max(std::abs(f.vForward), kSlipFloorSpeed);
+    return f;
+}
+
+WheelCollider::Spin WheelCollider::driveAndBrake(float dt) const {
+    // Drive first, then the brake, which only ever slows the wheel.
+    Spin spin;
+    spin.inertia = 0.5f * std::max(mass, 1e-3f) * radius * radius;
+    spin.omega = angularVelocity_ + motorTorque * dt / spin.inertia;
+    float brakeStep = std::max(brakeTorque, 0.0f) * dt / spin.inertia;
+    if (std::abs(spin.omega) <= brakeStep) {
+        spin.heldFor = brakeStep - std::abs(spin.omega);
+        spin.omega = 0.0f;
+    } else {
+        spin.omega -= std::copysign(brakeStep, spin.omega);
+    }
+    return spin;
+}
+
 void WheelCollider::applyGround(const Contact& c, float dt) {
     Rigidbody& body = *c.body;
     float travel = std::max(suspensionDistance, 0.0f);
     float compression = travel - (c.ray.distance - radius);
     compression_ = clamp(compression, 0.0f, travel);
     grounded_ = true;
-    // The wheels on one body share the work of stopping it; each takes its part.
-    float share = 1.0f / static_cast<float>(std::max(body.slot->wheelCount, 1));
-    auto groundVelocity = [&](Vec3 p) { return c.ground ? c.ground->pointVelocity(p) : Vec3::zero(); };
-    auto sharedMass = [&](Vec3 p, Vec3 dir) {
-        float own = body.effectiveMassAt(p, dir);
-        float other = c.ground && !c.ground->isKinematic ? c.ground->effectiveMassAt(p, dir) : kInfinity;
-        float inverse = 1.0f / own + 1.0f / other;
-        return kStopFraction * share / std::max(inverse, 1e-9f);
-    };
 
-    // Suspension: spring from its relaxed point plus damper, never pulling the body down.
-    Vec3 relAnchor = body.pointVelocity(c.anchor) - groundVelocity(c.anchor);
-    float compressionSpeed = -dot(relAnchor, c.up);
-    float springForce = suspensionSpring.spring * (compression - suspensionSpring.targetPosition * travel);
-    float damperForce = suspensionSpring.damper * compressionSpeed;
-    // An explicit damper on a light body would overshoot; never more than stops the motion this step.
-    float damperLimit = sharedMass(c.anchor, c.up) / kStopFraction * std::abs(compressionSpeed) / dt;
-    damperForce = clamp(damperForce, -damperLimit, damperLimit);
-    float load = std::max(springForce + damperForce, 0.0f);
+    float load = suspensionLoad(c, compression, dt);
+    TyreFrame f = tyreFrame(c);
+    Spin spin = driveAndBrake(dt);
+    float slipSpeed = spin.omega * radius - f.vForward;
+    float forwardSlip = slipSpeed / f.floor;
+    float sidewaysSlip = std::atan(f.vSide / f.floor);
 
-    // Tyre frame on the ground.
-    Vec3 n = c.ray.normal;
-    Quat steer = transform().rotation() * angleAxis(steerAngle, Vec3::up());
-    Vec3 forward = normalized(projectOnPlane(steer * Vec3::forward(), n));
-    Vec3 side = normalized(cross(n, forward));
+    // The road's answer: grip along and across the tyre, never more than brings tyre and road to one speed.
     Vec3 p = c.ray.point;
-    Vec3 slide = body.pointVelocity(p) - groundVelocity(p);
-    float vForward = dot(slide, forward);
-    float vSide = dot(slide, side);
-    float floor = std::max(std::abs(vForward), kSlipFloorSpeed);
-
-    // Spin: drive first, then the brake (which only ever slows the wheel), then the road's answer.
-    float inertia = 0.5f * std::max(mass, 1e-3f) * radius * radius;
-    float omega = angularVelocity_ + motorTorque * dt / inertia;
-    float brakeStep = std::max(brakeTorque, 0.0f) * dt / inertia;
-    float heldFor = 0.0f;  // spin change the brake can still soak up this step
-    if (std::abs(omega) <= brakeStep) {
-        heldFor = brakeStep - std::abs(omega);
-        omega = 0.0f;
-    } else {
-        omega -= std::copysign(brakeStep, omega);
-    }
-    float slipSpeed = omega * radius - vForward;
-    float forwardSlip = slipSpeed / floor;
-    float sidewaysSlip = std::atan(vSide / floor);
-
     float forwardForce = 0.0f, sideForce = 0.0f;
     float spinBack = 0.0f;  // spin the road takes out of the wheel (in the direction of the slip)
-    if (forward != Vec3::zero() && side != Vec3::zero()) {
-        float massForward = sharedMass(p, forward);
-        float turnPerNewton = radius * dt / inertia;
+    if (f.forward != Vec3::zero() && f.side != Vec3::zero()) {
+        float massForward = c.sharedMass(p, f.forward);
+        float turnPerNewton = radius * dt / spin.inertia;
         // The force that brings tyre and road to one speed within this step: against a wheel the brake
         // still holds, only the body moves; beyond that hold the wheel turns too.
         float held = std::abs(slipSpeed) * massForward / dt;
-        float stop = held * turnPerNewton <= heldFor
+        float stop = held * turnPerNewton <= spin.heldFor
                          ? held
-                         : (std::abs(slipSpeed) + heldFor * radius) / (dt * (radius * turnPerNewton / dt + 1.0f / massForward));
+                         : (std::abs(slipSpeed) + spin.heldFor * radius) /
+                               (dt * (radius * turnPerNewton / dt + 1.0f / massForward));
         float grip = forwardFriction.evaluate(forwardSlip) * std::max(forwardFriction.stiffness, 0.0f) * load;
         float magnitude = std::min(grip, stop);
         forwardForce = std::copysign(magnitude, slipSpeed);
-        spinBack = std::max(magnitude * turnPerNewton - heldFor, 0.0f);
-        float sideStop = sharedMass(p, side) * std::abs(vSide) / dt;
+        spinBack = std::max(magnitude * turnPerNewton - spin.heldFor, 0.0f);
+        float sideStop = c.sharedMass(p, f.side) * std::abs(f.vSide) / dt;
         float sideGrip = sidewaysFriction.evaluate(sidewaysSlip) * std::max(sidewaysFriction.stiffness, 0.0f) * load;
-        sideForce = -std::copysign(std::min(sideGrip, sideStop), vSide);
+        sideForce = -std::copysign(std::min(sideGrip, sideStop), f.vSide);
     }
-    angularVelocity_ = omega - std::copysign(spinBack, slipSpeed);
+    angularVelocity_ = spin.omega - std::copysign(spinBack, slipSpeed);
     spinAngle_ = repeat(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
 
     // The load acts along the ground normal: a spring tilted with a pitching body must not shove it along the road.
-    Vec3 total = n * load + forward * forwardForce + side * sideForce;
+    Vec3 n = c.ray.normal;
+    Vec3 total = n * load + f.forward * forwardForce + f.side * sideForce;
     Vec3 at = p + c.up * forceAppPointDistance;
     body.addForceAtPosition(total, at);
     if (c.ground && !c.ground->isKinematic) c.ground->addForceAtPosition(-total, p);
 
-    hit_ = WheelHit{p, n, forward, side, load, forwardSlip, sidewaysSlip, c.ray.collider};
+    hit_ = WheelHit{p, n, f.forward, f.side, load, forwardSlip, sidewaysSlip, c.ray.collider};
 }
 
 void WheelCollider::fillShapeKey(ShapeKey& key) const {

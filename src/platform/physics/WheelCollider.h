@@ -149,8 +149,14 @@ public:
 
 private:
     struct Contact;
+    struct TyreFrame;
+    struct Spin;
     void integrateAirborne(float dt);
+    /// One step on the ground: suspension, tyre slip, spin and the forces on body and ground.
     void applyGround(const Contact& contact, float dt);
+    float suspensionLoad(const Contact& contact, float compression, float dt) const;
+    TyreFrame tyreFrame(const Contact& contact) const;
+    Spin driveAndBrake(float dt) const;
 
     float angularVelocity_ = 0.0f;  // rad/s
     float spinAngle_ = 0.0f;        // degrees, 0..360

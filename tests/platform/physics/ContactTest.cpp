@@ -1,5 +1,6 @@
 // Collision-begin and trigger-enter events, layers, and ray casts.
 
+#include <cmath>
 #include <optional>
 
 #include "platform/physics/MeshCollider.h"
@@ -119,6 +120,24 @@ TEST_F(PhysicsTest, DisabledCollidersLeaveTheWorldAndComeBack) {
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(PhysicsTest, SolidsThatCannotGiveWayNeverMeet) {
+    // A kinematic body resting on the ground and touching another kinematic one hears of neither; a dynamic
+    // body landing on it, and a zone it stands in, still count.
+    GameObject& plinth = box("Plinth", {0, 0.5f, 0});
+    body(plinth).isKinematic = true;
+    GameObject& neighbour = box("Neighbour", {1, 0.5f, 0});
+    body(neighbour).isKinematic = true;
+    GameObject& crate = box("Crate", {0, 2.5f, 0});
+    zone("Mist", {0, 0.5f, 0}, {3, 3, 3});
+    auto& events = plinth.addComponent<EventLog>();
+    steps(60);
+    std::vector<std::string> touched;
+    for (const auto& hit : events.collisions) touched.push_back(hit.other);
+    EXPECT_EQ(touched, std::vector<std::string>{"Crate"});
+    EXPECT_EQ(events.triggers, std::vector<std::string>{"Mist"});
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.03f) << "the crate rests on the plinth";
+}
+
 TEST_F(PhysicsTest, LayerMatrixDecidesWhoCollides) {
     GameObject& ghost = box("Ghost", {0, 2, 0});
     ghost.layer = 9;
@@ -186,6 +205,82 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"EmptyMask", {0, 3, -5}, {0, -1, 0}, 10, 0u, false, nullptr, 0},
                       RayCase{"IntoTheSky", {0, 3, -5}, {0, 1, 0}, 100, kAll, false, nullptr, 0}),
     [](const auto& p) { return std::string(p.param.name); });
+
+struct ShapeRayCase {
+    const char* name;
+    Vec3 origin;
+    Vec3 direction;
+    const char* expected;  // null: no hit
+    float distance;
+    Vec3 normal;
+};
+
+// Boxes are met by their faces, turned or not, and whatever the ray starts in; other shapes and the
+// parts of a compound body answer as well.
+class ShapeRayTest : public PhysicsTest, public ::testing::WithParamInterface<ShapeRayCase> {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        GameObject& turned = box("Turned", {10, 1, 0}, {2, 2, 2}, 0.0f);
+        turned.transform().setEulerAngles({0, 45, 0});
+        GameObject& ball = scene().createObject("Ball");
+        ball.transform().setPosition({-10, 1, 0});
+        ball.addComponent<SphereCollider>().radius = 0.5f;
+        // A resting body of two boxes; its upper part is its second collider.
+        GameObject& stack = box("Stack", {0, 5, 20}, {1, 1, 1}, 1.0f);
+        body(stack).isKinematic = true;
+        GameObject& top = scene().createObject("Top", &stack.transform());
+        top.transform().setLocalPosition({0, 1, 0});
+        top.addComponent<BoxCollider>().size = {1, 1, 1};
+    }
+};
+
+TEST_P(ShapeRayTest, MeetsTheShapeWhereItsSurfaceIs) {
+    const ShapeRayCase& c = GetParam();
+    steps(1);
+    std::optional<RaycastHit> hit = world->raycast(c.origin, c.direction, 20.0f);
+    if (!c.expected) {
+        EXPECT_FALSE(hit.has_value()) << hit->collider->gameObject().name;
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().name, c.expected);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(distance(hit->normal, c.normal), 0.0f, 1e-3f);
+}
+
+const float kDiagonal = std::sqrt(2.0f);  // the turned 2 m box's corners stand this far out along x and z
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeRayTest,
+    ::testing::Values(
+        ShapeRayCase{"TurnedBoxAtAnAngle", {5, 1, 0.5f}, {1, 0, 0}, "Turned", 5.5f - kDiagonal, normalized(Vec3{-1, 0, 1})},
+        ShapeRayCase{"TurnedBoxHeadOn", {5, 1, -5}, {1, 0, 1}, "Turned", std::sqrt(50.0f) - 1, normalized(Vec3{-1, 0, -1})},
+        ShapeRayCase{"PastTheTurnedBox", {5, 1, 1.5f}, {1, 0, 0}, nullptr, 0, {}},
+        ShapeRayCase{"TopOfTheTurnedBox", {10, 5, 0}, {0, -1, 0}, "Turned", 3, {0, 1, 0}},
+        ShapeRayCase{"FromInsideDeeper", {10, 1.5f, 0}, {0, -1, 0}, "Turned", 0, {0, 1, 0}},
+        ShapeRayCase{"FromInsideOut", {10, 1.5f, 0}, {0, 1, 0}, nullptr, 0, {}},
+        ShapeRayCase{"Sphere", {-10, 5, 0}, {0, -1, 0}, "Ball", 3.5f, {0, 1, 0}},
+        ShapeRayCase{"UpperPartOfABody", {0, 10, 20}, {0, -1, 0}, "Top", 3.5f, {0, 1, 0}},
+        ShapeRayCase{"LowerPartOfABody", {0, 5, 15}, {0, 0, 1}, "Stack", 4.5f, {0, 0, -1}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTest, WheelRaysFindAKilometreWideFloorEverywhere) {
+    // A level's floor is one box of well over a kilometre. Short, slightly tilted rays all over it, as a
+    // wheel casts them, must each meet its top at the right distance, facing up; a convex cast of such
+    // a box loses its precision and misses or turns the normal now and then.
+    box("Floor", {0, -50.5f, 0}, {1600, 1, 1600}, 0.0f);
+    steps(1);
+    int wrong = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 origin{-700.0f + 0.7f * static_cast<float>(i), -49.6f, 650.0f - 0.65f * static_cast<float>(i)};
+        const Vec3 tilt = normalized(Vec3{0.01f * std::sin(1.3f * static_cast<float>(i)), -1, 0.01f * std::cos(0.7f * static_cast<float>(i))});
+        std::optional<RaycastHit> hit = world->raycast(origin, tilt, 0.5f);
+        bool right = hit && hit->collider->gameObject().name == "Floor" && hit->normal.y > 0.999f &&
+                     std::abs(hit->distance - 0.4f / -tilt.y) < 1e-3f;
+        if (!right) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of 2000 rays";
+}
 
 }  // namespace
 }  // namespace tw::test
