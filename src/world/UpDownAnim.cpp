@@ -22,7 +22,7 @@ void enableAnimatorOf(Animator* named, bool enabled) {
 void UpDownAnim::start() { enableAnimatorOf(UpDownAnimator, false); }
 
 void UpDownAnim::onTriggerEnter(Collider& other) {
-    if (other.gameObject().tag == tags::Player) SpeedofAnim();
+    if (other.gameObject().tag() == tags::Player) SpeedofAnim();
 }
 
 void UpDownAnim::SpeedofAnim() { startRoutine(wakeAnimator()); }

@@ -214,7 +214,7 @@ protected:
     /// A body that glides along +z through the zone, which it reaches after about a second.
     Rigidbody& visitor(const std::string& tag, float x = 0) {
         GameObject& o = object(tag + "Visitor", {x, 1, 3});
-        o.tag = tag;
+        o.setTag(tag);
         auto& body = add<Rigidbody>(o);
         body.useGravity = false;
         box(o, {0.8f, 0.8f, 0.8f});
