@@ -11,8 +11,9 @@ Run from the repository root after editing assets/levels/*.json or assets/bikes.
 
 Only the parts of Gameplay.json that come from the descriptions are replaced:
 the track roots under "Tracks", the spawn groups under "SpawnPoints", the
-bikes under "Bikes", the shared score effects "ScoreEffects", and the level
-controller's `levels`, `BicycleList`, `vehicles` and `CheckPoints`. Every
+bikes under "Bikes", the shared score effects "ScoreEffects", the level
+controller's `levels`, `BicycleList`, `vehicles` and `CheckPoints`, and the
+helicopter fly-bys under "FlyBys" (tools/flyby.py). Every
 other object and field (the canvas and HUD above all) is kept as it is: the
 file is read again right before it is written. See docs/levels.md for the
 level description format.
@@ -27,6 +28,7 @@ import sys
 from pathlib import Path
 
 import animated_scenery
+import flyby
 
 ROOT = Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "scenes" / "Gameplay.json"
@@ -495,6 +497,7 @@ def splice(scene, parts):
         "levelTime": t.level["levelTime"],
         "levelscore": t.level.get("levelscore", 0),
     } for t in tracks]
+    flyby.splice(scene, [t.level for t in tracks])
     return scene
 
 

@@ -1,6 +1,7 @@
 #include "level/HudCameraScript.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
@@ -8,8 +9,10 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Reflect.h"
+#include "platform/Scene.h"
 #include "platform/TextLabel.h"
 #include "progress/Progress.h"
+#include "world/FirstRideFlyBy.h"
 
 namespace tw {
 
@@ -56,6 +59,13 @@ void HudCameraScript::start() {
     mytime = levels[static_cast<size_t>(level)].levelTime;
     resumeAtCheckPoint();
     applyRiderLook();
+}
+
+FirstRideFlyBy* HudCameraScript::openingFlyBy() {
+    for (GameObject* root : scene().roots())
+        for (FirstRideFlyBy* flyBy : root->getComponentsInChildren<FirstRideFlyBy>())
+            if (flyBy->level == levelpref && flyBy->begin()) return flyBy;
+    return nullptr;
 }
 
 bool HudCameraScript::hasRideSetUp() const {
@@ -164,13 +174,20 @@ void HudCameraScript::pauseKeys() {
 
 void HudCameraScript::ObjectiveOk() {
     setActive(objective, false);
-    setActive(ActiveBtn, true);
-    setActive(HandBtn, true);
-    setAnimatorEnabled(CameraAnim, true);
+    // On a first ride a fly-by opens the level in place of the intro flight and starts the ride
+    // itself.
+    if (!flyBy_) flyBy_ = openingFlyBy();
+    if (!flyBy_) {
+        setActive(ActiveBtn, true);
+        setActive(HandBtn, true);
+        setAnimatorEnabled(CameraAnim, true);
+    }
     engine().time().timeScale = 1.0f;
 }
 
 void HudCameraScript::ActiveCam() {
+    // The fly-by's hand-over, or a start that cuts it short: either way it is over.
+    if (FirstRideFlyBy* flyBy = std::exchange(flyBy_, nullptr)) flyBy->skip();
     setActive(controlls, true);
     setActive(CameraAnim, false);
     setActive(ActiveBtn, false);
@@ -207,7 +224,7 @@ void HudCameraScript::TimeCalcultion() {
     // The frame's delta was scaled before the scene start froze the game, so a freeze made earlier
     // in this frame would still cost the clock one frame; frozen means frozen.
     const Time& t = engine().time();
-    mytime -= t.timeScale > 0.0f ? t.deltaTime : 0.0f;
+    if (!flyBy_) mytime -= t.timeScale > 0.0f ? t.deltaTime : 0.0f;
     if (timeRemaning) timeRemaning->text = clockText(mytime);
 }
 
@@ -257,7 +274,8 @@ void HudCameraScript::pauseFunction() {
 void HudCameraScript::resumeFunction() {
     engine().listenerVolume = 1.0f;
     setActive(pauseMenu, false);
-    setActive(controlls, true);
+    // During a fly-by the controls stay with it until it hands them back.
+    if (!flyBy_) setActive(controlls, true);
     engine().time().timeScale = 1.0f;
 }
 

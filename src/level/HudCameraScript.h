@@ -15,6 +15,7 @@
 namespace tw {
 
 class Camera;
+class FirstRideFlyBy;
 class TextLabel;
 
 class HudCameraScript : public Component {
@@ -158,8 +159,14 @@ private:
     /// Escape, P or the pad's Start: pause a running ride, or resume a paused one.
     void pauseKeys();
 
+    /// The level's opening fly-by when it plays on this ride (the player's first), else null.
+    FirstRideFlyBy* openingFlyBy();
+
     /// LevelComplete has run: the clock running out no longer ends the ride as time up.
     bool finishing_ = false;
+    /// The fly-by holding the ride: the clock stands still and the intro flight stays grounded
+    /// until it hands over through ActiveCam.
+    FirstRideFlyBy* flyBy_ = nullptr;
 };
 
 }  // namespace tw

@@ -5,8 +5,13 @@
 #include "world/ChosenBikeStand.h"
 #include "world/DemoStorm.h"
 #include "world/DemoUI.h"
+#include "world/FirstRideFlyBy.h"
+#include "world/FlightPath.h"
 #include "world/GearAnimator.h"
 #include "world/GetPoints.h"
+#include "world/HeleSmallFan.h"
+#include "world/HelecopterLogic.h"
+#include "world/Helefan.h"
 #include "world/HighlightAnimator.h"
 #include "world/LightningFlash.h"
 #include "world/MaterialMove.h"
@@ -16,6 +21,7 @@
 #include "world/PulseAnimator.h"
 #include "world/Rotater.h"
 #include "world/SceneLink.h"
+#include "world/UiFade.h"
 #include "world/UpDownAnim.h"
 #include "world/bottlle.h"
 #include "world/items.h"
@@ -40,6 +46,18 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("maxGap", 0)
         .range("flashLength", 1e-3, 60)
         .atLeast("flashes", 0);
+    registry.limits<FlightPath>()
+        .atLeast("speeds", 0)
+        .atLeast("speed", 0)
+        .range("bank", 0, 90)
+        .range("pitch", -90, 90)
+        .atLeast("distance", 0);
+    registry.limits<UiFade>()
+        .range("from", 0, 1)
+        .range("to", 0, 1)
+        .atLeast("seconds", 0)
+        .atLeast("delay", 0)
+        .atLeast("elapsed", 0);
 }
 
 }  // namespace
@@ -66,6 +84,12 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<LightningFlash>("LightningFlash");
     registry.add<SceneLink>("SceneLink");
     registry.add<ChosenBikeStand>("ChosenBikeStand");
+    registry.add<HelecopterLogic>("HelecopterLogic");
+    registry.add<Helefan>("Helefan");
+    registry.add<HeleSmallFan>("HeleSmallFan");
+    registry.add<FlightPath>("FlightPath");
+    registry.add<FirstRideFlyBy>("FirstRideFlyBy");
+    registry.add<UiFade>("UiFade");
     limitFields(registry);
 }
 

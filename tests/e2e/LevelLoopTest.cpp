@@ -71,6 +71,8 @@ const Scenario kScenarios[] = {
      {"scene = Gameplay", "scene = Game Over", "Earning = 0", "Time = 0", "GameOver = \"Crash\"", "TotalEarning = 50",
       "FinalGameOver.crash = Canvas/Crash active=true"}},
     {"TheClockRunningOutIsTimeUp",
+     // A returning rider: on the first ride the opening fly-by would hold the clock.
+     "store set FlyBySeen1 1\n"
      "store set Level 1\nload Gameplay\nframes 1\ncall HudCameraScript.ObjectiveOk\nset HudCameraScript.mytime 0.05\nwait 0.5\n"
      "scene\nstore get GameOver\nget FinalGameOver.timeTxt\nget FinalGameOver.timeUp\n",
      {"scene = Game Over", "GameOver = \"TimeUp\"", "FinalGameOver.timeTxt = Canvas/TimeText active=true text=\" 0 Sec\"",

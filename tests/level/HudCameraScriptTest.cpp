@@ -164,6 +164,7 @@ TEST(HudCameraClockText, FormatsSecondsAndMinutes) {
 }
 
 TEST_F(HudCameraScriptTest, ClockStandsStillBehindTheObjectiveAndRunsFromObjectiveOk) {
+    engine->store().setInt("FlyBySeen1", 1);  // a returning rider: the intro flight, not the first-ride fly-by
     startLevel(1);
     float full = hud->levels[0].levelTime;
     runSeconds(*engine, 2.0f);
@@ -191,6 +192,7 @@ TEST_F(HudCameraScriptTest, ClockStandsStillWhilePaused) {
 }
 
 TEST_F(HudCameraScriptTest, ObjectiveOkFliesTheIntroAndItsEndHandsOverToThePlayer) {
+    engine->store().setInt("FlyBySeen1", 1);  // a returning rider: the intro flight, not the first-ride fly-by
     startLevel(1);
     Animator* flight = object("IntroCamera").getComponent<Animator>();
     Camera* follow = hud->PlayerCam;

@@ -144,6 +144,15 @@ const std::vector<std::pair<std::string_view, Generator>>& generators() {
              return 1.6 * smoothNoise(n, 0.05) + 0.15 * std::sin(kTau * c.frequency * t);
          }},
         {"rain", rain},
+        {"rotor",
+         [](double t, const SynthContext& c, SynthState& n) {
+             // Blade slap: a thud of low noise with a sharp attack at every pass of a blade
+             // (`frequency` a second), over the turbine's thin whine.
+             double pass = c.frequency * t;
+             double slap = std::exp(-(pass - std::floor(pass)) * 6.0);
+             double thud = 2.6 * smoothNoise(n, 0.05) + 0.3 * std::sin(kTau * c.frequency * 3.0 * t);
+             return thud * slap + 0.05 * std::sin(kTau * c.frequency * 57.0 * t);
+         }},
         {"siren",
          [](double t, const SynthContext& c, SynthState&) {
              // Two-tone wail: the pitch glides between f and 1.5 f once a second.

@@ -139,6 +139,13 @@ TEST_F(WaveAudioTest, SoundsAreHeardUnlessSilencedOrStopped) {
         {"full volume", 1.0f, loopingTone(false), true},
         {"listener volume 0", 0.0f, loopingTone(false), false},
         {"source muted", 1.0f, loopingTone(true), false},
+        // How a set piece silences a sound for good (the fly-by's rotor): the source is switched off.
+        {"source disabled", 1.0f,
+         [&](Engine& engine, AudioSource& source) {
+             loopingTone(false)(engine, source);
+             source.setEnabled(false);
+         },
+         false},
         {"never played", 1.0f, [](Engine& engine, AudioSource& source) { source.clip = engine.assets().find<AudioClip>("tone"); }, false},
         {"one-shot", 1.0f, [](Engine& engine, AudioSource& source) { source.playOneShot(engine.assets().find<AudioClip>("chime")); }, true},
         {"music", 1.0f, music, true},
