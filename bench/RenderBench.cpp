@@ -1,67 +1,152 @@
 // Frames per second of the window back end at 1280 x 720 on whatever OpenGL
 // driver is present (Mesa's llvmpipe software renderer under a virtual
-// display in CI): run with xvfb-run -a -s "-screen 0 1280x720x24".
+// display in CI). The figure that matters is two cores of llvmpipe:
+//
+//   LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/RenderBench
+//
+// Every frame steps the game by a fixed 1/60 s and each run draws a fixed
+// number of frames, so every build and every run draws exactly the same
+// moments of the ride; each case runs several times and reports the
+// median and the minimum of the frame rate.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "bike/Autopilot.h"
+#include "bike/ParticleSystem.h"
+#include "level/HudCameraScript.h"
 #include "platform/Engine.h"
+#include "platform/RenderSettings.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/DeviceTestEngine.h"
-#include "level/HudCameraScript.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-void renderScene(benchmark::State& state, const char* sceneName) {
-    auto engine = tw::test::makeDeviceEngine();
-    if (!engine->scenes().loadNow(sceneName)) {
-        state.SkipWithError("the test scene does not load");
-        return;
-    }
+/// Frames drawn per run: three seconds of the ride, unless RENDER_BENCH_FRAMES says otherwise (comparing
+/// two lengths of run under a counter of instructions takes the set-up out of the count).
+int framesPerRun() {
+    const char* asked = std::getenv("RENDER_BENCH_FRAMES");
+    int frames = asked ? std::atoi(asked) : 0;
+    return frames > 0 ? frames : 180;
+}
+constexpr int kRuns = 5;
+/// The autopilot rides this long before drawing starts, so the bike is well into the level.
+constexpr float kRideInSeconds = 8.0f;
+
+std::unique_ptr<tw::DesktopDevice> openDevice(tw::Engine& engine) {
     tw::DesktopOptions options;
     options.audio = false;
     options.vsync = false;
-    auto device = tw::DesktopDevice::open(*engine, options);
-    if (!device) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    for (int i = 0; i < 5; ++i) device->frame();  // shaders compiled, meshes uploaded
-    for (auto _ : state) device->frame();
+    options.fixedFrameSeconds = tw::kHeadlessFrame;
+    return tw::DesktopDevice::open(engine, options);
+}
+
+void drawFrames(benchmark::State& state, tw::DesktopDevice& device) {
+    for (int i = 0; i < 5; ++i) device.frame();  // shaders compiled, meshes uploaded
+    for (auto _ : state) device.frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-/// The game's own gameplay scene mid-ride: level 1, bike 1, follow camera and HUD.
-void BM_RenderGameplay(benchmark::State& state) {
+/// The game's own gameplay scene mid-ride: `level` on bike 1, ridden by the autopilot, follow
+/// camera, HUD and dust.
+void renderGameplay(benchmark::State& state, int level, tw::RenderSettings settings) {
     auto engine = tw::test::makeEngine();
-    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, 1);
+    engine->renderSettings() = settings;
+    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, level);
     if (!hud) {
         state.SkipWithError("the gameplay scene does not load");
         return;
     }
     hud->ActiveCam();
-    tw::DesktopOptions options;
-    options.audio = false;
-    options.vsync = false;
-    auto device = tw::DesktopDevice::open(*engine, options);
+    tw::Autopilot::engage(*engine->scene()).On();
+    tw::test::runSeconds(*engine, kRideInSeconds);
+    auto device = openDevice(*engine);
     if (!device) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    for (int i = 0; i < 5; ++i) device->frame();
-    for (auto _ : state) device->frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The same sprites the game hands the window: dust, smoke and sparks.
+    device->setBillboardSource([](const tw::Scene& scene, std::vector<tw::Billboard>& out) {
+        for (tw::GameObject* object : scene.objects()) {
+            if (!object->activeInHierarchy()) continue;
+            for (auto* system : object->getComponents<tw::ParticleSystem>())
+                for (const auto& p : system->particles()) out.push_back({p.position, p.size, p.color});
+        }
+    });
+    drawFrames(state, *device);
 }
 
-void BM_RenderShowcase(benchmark::State& state) { renderScene(state, "test_render_showcase"); }
-void BM_RenderSingleCube(benchmark::State& state) { renderScene(state, "test_render"); }
-void BM_RenderInterfaceOnly(benchmark::State& state) { renderScene(state, "test_render_ui"); }
+void renderScene(benchmark::State& state, const char* sceneName, tw::RenderSettings settings) {
+    auto engine = tw::test::makeDeviceEngine();
+    engine->renderSettings() = settings;
+    if (!engine->scenes().loadNow(sceneName)) {
+        state.SkipWithError("the test scene does not load");
+        return;
+    }
+    auto device = openDevice(*engine);
+    if (!device) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    drawFrames(state, *device);
+}
 
-BENCHMARK(BM_RenderGameplay)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderShowcase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderSingleCube)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderInterfaceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(framesPerRun())
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", minimum);
+}
+
+/// Names read "Gameplay/level:1/medium/scale:100".
+std::string caseName(const std::string& scene, const tw::RenderSettings& s) {
+    return scene + "/" + tw::renderQualityName(s.quality) + "/scale:" + std::to_string(static_cast<int>(s.renderScale * 100 + 0.5f));
+}
+
+void registerAll() {
+    using Q = tw::RenderQuality;
+    const tw::RenderSettings defaults;
+    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}};
+    for (int level : {1, 6})
+        for (const tw::RenderSettings& s : gameplayCases)
+            configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
+                                                   [level, s](benchmark::State& st) { renderGameplay(st, level, s); }));
+    configure(benchmark::RegisterBenchmark(caseName("Showcase", defaults).c_str(),
+                                           [defaults](benchmark::State& st) { renderScene(st, "test_render_showcase", defaults); }));
+    configure(benchmark::RegisterBenchmark(caseName("InterfaceOnly", defaults).c_str(),
+                                           [defaults](benchmark::State& st) { renderScene(st, "test_render_ui", defaults); }));
+}
+
+/// How many cores llvmpipe may use here: its thread count and this process's CPU set.
+void describeMachine() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    benchmark::AddCustomContext("cores allowed", std::to_string(allowed));
+    benchmark::AddCustomContext("LP_NUM_THREADS", threads ? threads : "(unset: one per core)");
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    describeMachine();
+    registerAll();
+    // Several runs by default, for the median and the minimum; a --benchmark_repetitions given later wins.
+    std::vector<char*> args(argv, argv + argc);
+    std::string runs = "--benchmark_repetitions=" + std::to_string(kRuns);
+    args.insert(args.begin() + 1, runs.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

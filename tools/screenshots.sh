@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+# The README shows the game at its best: high quality, whatever the default for slow machines is.
 for script in tools/screens/*.txt; do
-  xvfb-run -a -s "-screen 0 1280x720x24" "$build/src/tarnwick" --store :memory: --mute --script "$script"
+  xvfb-run -a -s "-screen 0 1280x720x24" "$build/src/tarnwick" --store :memory: --mute --quality high --script "$script"
 done

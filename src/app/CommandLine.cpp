@@ -24,6 +24,15 @@ bool toPixels(const std::string& s, int& out) {
     return true;
 }
 
+/// A render scale within RenderSettings' limits.
+bool toScale(const std::string& s, float& out) {
+    float v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || !(v >= RenderSettings::kMinScale && v <= RenderSettings::kMaxScale)) return false;
+    out = v;
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> parseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
@@ -49,6 +58,12 @@ std::optional<std::string> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--seconds") { if (!value(v) || !toSeconds(v, out.seconds)) return "--seconds needs 0 to 10000 seconds"; }
         else if (a == "--width") { if (!value(v) || !toPixels(v, out.width)) return "--width needs 1 to 16384 pixels"; }
         else if (a == "--height") { if (!value(v) || !toPixels(v, out.height)) return "--height needs 1 to 16384 pixels"; }
+        else if (a == "--quality") {
+            auto quality = value(v) ? parseRenderQuality(v) : std::nullopt;
+            if (!quality) return "--quality needs low, medium or high";
+            out.render.quality = *quality;
+        }
+        else if (a == "--render-scale") { if (!value(v) || !toScale(v, out.render.renderScale)) return "--render-scale needs a fraction from 0.25 to 1"; }
         else return "unknown option " + a;
     }
     return std::nullopt;
@@ -67,6 +82,9 @@ std::string usageText() {
   --fullscreen          start full screen (F11 toggles)
   --mute                no sound
   --autopilot           the bike rides itself (demos)
+  --quality Q           windowed: low, medium or high (default low): how much light and shadow the 3D view draws
+  --render-scale F      windowed: draw the 3D view at F (0.25 to 1, default 1) of the window's size and scale it up;
+                        the interface stays sharp
   --assets DIR          the game's assets folder
 )";
 }

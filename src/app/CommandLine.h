@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RenderSettings.h"
+
 namespace tw {
 
 struct CommandLine {
@@ -25,6 +27,8 @@ struct CommandLine {
     bool fullscreen = false;
     bool mute = false;
     bool autopilot = false;
+    /// Windowed: the quality level and render scale the game starts with.
+    RenderSettings render;
 };
 
 /// Longest `--seconds` and `--after`, in seconds of game time.

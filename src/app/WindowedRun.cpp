@@ -29,6 +29,9 @@ DesktopOptions deviceOptions(const CommandLine& options) {
     d.audio = !options.mute;
     d.screenshotPath = options.screenshotPath;
     d.screenshotAfter = options.screenshotAfter;
+    // A script's waits count frames of 1/60 s, as in a headless run; fixed steps make the moments it
+    // reaches (and the screenshots it takes) the same on every machine.
+    if (!options.scriptPath.empty()) d.fixedFrameSeconds = kHeadlessFrame;
     return d;
 }
 
@@ -57,6 +60,7 @@ int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& option
 }  // namespace
 
 int runWindowed(Engine& engine, const CommandLine& options) {
+    engine.renderSettings() = options.render;
     auto device = DesktopDevice::open(engine, deviceOptions(options));
     if (!device) {
         std::cerr << "error: no window could be opened (is there a display?); try --headless\n";

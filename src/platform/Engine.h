@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Reflect.h"
+#include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/TemplateLibrary.h"
@@ -43,6 +44,8 @@ public:
     const std::string& assetDir() const { return assetDir_; }
     /// Immediate-mode panels that game logic describes each frame.
     ImmediateUI& gui() { return gui_; }
+    /// How a window draws the 3D view; headless runs keep it but draw nothing.
+    RenderSettings& renderSettings() { return renderSettings_; }
 
     /// Global audio listener volume, 0 (silent) to 1.
     float listenerVolume = 1.0f;
@@ -69,6 +72,7 @@ private:
     TemplateLibrary templates_;
     SceneManager scenes_;
     ImmediateUI gui_;
+    RenderSettings renderSettings_;
     float fixedAccumulator_ = 0.0f;
 };
 

@@ -155,7 +155,7 @@ bool DesktopDevice::frame() {
     lastRealSeconds_ = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter_ = now;
     drewThisFrame_ = false;
-    engine_.frame(std::min(lastRealSeconds_, kMaxFrameSeconds));
+    engine_.frame(options_.fixedFrameSeconds > 0 ? options_.fixedFrameSeconds : std::min(lastRealSeconds_, kMaxFrameSeconds));
     noticeSceneChange();
     if (!drewThisFrame_) {
         int w = 0, h = 0;

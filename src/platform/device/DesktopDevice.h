@@ -37,6 +37,9 @@ struct DesktopOptions {
     bool vsync = true;
     /// Samples per pixel for smooth edges; 1 turns multisampling off. Software renderers always get 1.
     int antialiasing = 4;
+    /// When above 0, every frame tells the game this many seconds passed instead of the real time, so
+    /// scripted runs and benchmarks see the same moments however fast the machine draws.
+    float fixedFrameSeconds = 0;
 };
 
 /// The window's pixels, read back after drawing.

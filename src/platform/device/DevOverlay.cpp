@@ -108,6 +108,12 @@ void DevOverlay::drawDeveloperWindow(Engine& engine, const SceneRenderer& render
         const auto& s = renderer.stats();
         ImGui::Text("draws %d  shadow casters %d  lights %d  time scale %.1f", s.drawCalls, s.shadowCasters, s.lights,
                     engine.time().timeScale);
+        ImGui::Text("3D view %d x %d  shadowed draws %d  lit by lamps %d", s.width, s.height, s.shadowedDraws, s.litByLights);
+        // Trying the quality levels live shows what each one costs on this machine.
+        RenderSettings& render = engine.renderSettings();
+        int quality = static_cast<int>(render.quality);
+        if (ImGui::Combo("quality", &quality, "low\0medium\0high\0")) render.quality = static_cast<RenderQuality>(quality);
+        ImGui::SliderFloat("render scale", &render.renderScale, RenderSettings::kMinScale, RenderSettings::kMaxScale, "%.2f");
         ImGui::Separator();
         if (scene) {
             ImGui::Text("scene \"%s\"", scene->name().c_str());

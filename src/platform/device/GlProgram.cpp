@@ -8,9 +8,10 @@ namespace tw {
 
 namespace {
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const std::string& source, std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* code = source.c_str();
+    glShaderSource(shader, 1, &code, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -32,14 +33,19 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+std::string_view GlProgram::glslHeader() { return "#version 330 core\n"; }
+
+bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error, std::string_view defines) {
+    std::string prefix = std::string(glslHeader()) + std::string(defines);
+    if (!prefix.empty() && prefix.back() != '\n') prefix += '\n';
+    GLuint vs = compile(GL_VERTEX_SHADER, prefix + vertexSource, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, prefix + fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;
     }
+    if (id_) glDeleteProgram(id_);
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
@@ -56,6 +62,7 @@ bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std:
         id_ = 0;
         return false;
     }
+    uniforms_.clear();
     return true;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // One linked GLSL program and its uniform locations.
+//
+// Shader sources carry no #version line: build() puts glslHeader() and the
+// variant's #defines in front of them, so one source serves every variant and
+// a build for another GLSL dialect (GLSL ES 3.00 for WebGL2) swaps one line.
 
 #include <epoxy/gl.h>
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/Math.h"
 
@@ -19,8 +24,12 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
     ~GlProgram();
 
+    /// What every shader starts with: the #version line (and, for GLSL ES, default precisions).
+    static std::string_view glslHeader();
+
     /// Compiles and links; on failure returns false and puts the driver's message in `error`.
-    bool build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    /// `defines` ("#define NAME VALUE" lines) go between the header and both sources.
+    bool build(const char* vertexSource, const char* fragmentSource, std::string& error, std::string_view defines = {});
     void use() const { glUseProgram(id_); }
     GLuint id() const { return id_; }
 

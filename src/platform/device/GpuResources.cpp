@@ -9,8 +9,23 @@ namespace tw {
 
 namespace {
 
-/// Interleaved vertex: position 3, normal 3, uv 2, colour 4.
-constexpr int kFloatsPerVertex = 12;
+/// Interleaved vertex: position 3, the triangle's normal 4 (w: 1 when it faces the mesh's outside,
+/// 0 when the mesh has no normals there), uv 2, colour 4.
+constexpr int kFloatsPerVertex = 13;
+
+/// The triangle's normal turned to the side its corners' normals point to; w 0 when they say nothing.
+Vec3 faceNormal(const Mesh& mesh, const int corner[3], float& oriented) {
+    Vec3 a = mesh.vertices[static_cast<size_t>(corner[0])], b = mesh.vertices[static_cast<size_t>(corner[1])];
+    Vec3 c = mesh.vertices[static_cast<size_t>(corner[2])];
+    Vec3 n = cross(b - a, c - a);
+    float len = length(n);
+    n = len > 1e-12f ? n / len : Vec3::up();
+    Vec3 outside{};
+    for (int k = 0; k < 3; ++k)
+        if (static_cast<size_t>(corner[k]) < mesh.normals.size()) outside = outside + mesh.normals[static_cast<size_t>(corner[k])];
+    oriented = length(outside) > 0.01f ? 1.0f : 0.0f;
+    return oriented > 0 && dot(n, outside) < 0 ? -n : n;
+}
 
 GLuint makeTexture(const PixelImage& image) {
     GLuint id = 0;
@@ -43,7 +58,6 @@ void GpuResources::forgetMeshes() {
     for (auto& [mesh, gpu] : meshes_) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vbo);
-        glDeleteBuffers(1, &gpu.ibo);
     }
     meshes_.clear();
 }
@@ -68,7 +82,6 @@ const GpuResources::GpuMesh* GpuResources::mesh(const Mesh& mesh) {
     if (isNew) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ibo);
         upload(mesh, gpu);
     } else if (gpu.version != mesh.version) {
         upload(mesh, gpu);
@@ -78,33 +91,31 @@ const GpuResources::GpuMesh* GpuResources::mesh(const Mesh& mesh) {
 
 void GpuResources::upload(const Mesh& mesh, GpuMesh& gpu) {
     const size_t n = mesh.vertices.size();
-    std::vector<float> data(n * kFloatsPerVertex);
-    for (size_t i = 0; i < n; ++i) {
-        float* v = &data[i * kFloatsPerVertex];
-        Vec3 p = mesh.vertices[i];
-        Vec3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vec3{};
-        Vec3 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec3{};
-        Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{};
-        float values[kFloatsPerVertex] = {p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
-        std::copy(values, values + kFloatsPerVertex, v);
-    }
     // Indices outside the vertex list would read garbage on the GPU; such triangles are dropped.
-    std::vector<GLuint> indices;
-    indices.reserve(mesh.triangles.size());
+    std::vector<float> data;
+    data.reserve(mesh.triangles.size() * kFloatsPerVertex);
     for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int corner[3] = {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]};
         bool valid = true;
-        for (size_t k = 0; k < 3; ++k) valid = valid && mesh.triangles[t + k] >= 0 && static_cast<size_t>(mesh.triangles[t + k]) < n;
+        for (int i : corner) valid = valid && i >= 0 && static_cast<size_t>(i) < n;
         if (!valid) continue;
-        for (size_t k = 0; k < 3; ++k) indices.push_back(static_cast<GLuint>(mesh.triangles[t + k]));
+        float oriented = 0;
+        Vec3 face = faceNormal(mesh, corner, oriented);
+        for (int i : corner) {
+            const size_t v = static_cast<size_t>(i);
+            Vec3 p = mesh.vertices[v];
+            Vec3 uv = v < mesh.uvs.size() ? mesh.uvs[v] : Vec3{};
+            Color c = v < mesh.colors.size() ? mesh.colors[v] : Color{};
+            const float values[kFloatsPerVertex] = {p.x, p.y, p.z, face.x, face.y, face.z, oriented, uv.x, uv.y, c.r, c.g, c.b, c.a};
+            data.insert(data.end(), values, values + kFloatsPerVertex);
+        }
     }
     GLenum usage = mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), usage);
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[] = {3, 3, 2, 4};
+    const int sizes[] = {3, 4, 2, 4};
     size_t offset = 0;
     for (GLuint attrib = 0; attrib < 4; ++attrib) {
         glEnableVertexAttribArray(attrib);
@@ -112,7 +123,7 @@ void GpuResources::upload(const Mesh& mesh, GpuMesh& gpu) {
         offset += static_cast<size_t>(sizes[attrib]);
     }
     glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(indices.size());
+    gpu.vertexCount = static_cast<GLsizei>(data.size() / kFloatsPerVertex);
     Vec3 lo = mesh.vertices.front(), hi = lo;
     for (Vec3 p : mesh.vertices) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};

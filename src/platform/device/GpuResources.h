@@ -2,6 +2,11 @@
 // GPU copies of the engine's meshes and textures. Meshes upload on first
 // use and again whenever Mesh::version changes (skid marks, run-time
 // geometry); textures are baked from their pattern once.
+//
+// A mesh is uploaded as separate triangles, each corner carrying the
+// triangle's own normal: the faceted look lights every triangle flat, and
+// a flat normal per corner lets the lit shader do that lighting per vertex
+// instead of per pixel.
 
 #include <epoxy/gl.h>
 
@@ -15,8 +20,9 @@ class GpuResources {
 public:
     /// A mesh ready to draw.
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
+        GLuint vao = 0, vbo = 0;
+        /// Three per triangle; drawn with glDrawArrays.
+        GLsizei vertexCount = 0;
         unsigned version = 0;
         /// Bounding sphere in the mesh's own space, for skipping what the camera cannot see.
         Vec3 center;

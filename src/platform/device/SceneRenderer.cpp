@@ -1,5 +1,12 @@
 #include "platform/device/SceneRenderer.h"
 
+// [SECTION] Shaders of the depth and sprite passes
+// [SECTION] Frustum and matrix helpers
+// [SECTION] Set-up
+// [SECTION] Collecting what to draw
+// [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, sprites
+// [SECTION] Mesh draws and their lights
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,152 +21,22 @@ namespace tw {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
-/// Half the width of the square of ground the sun's shadow map covers, in metres.
-constexpr float kShadowExtent = 45.0f;
-constexpr int kMaxLights = 8;
+// ---------------------------------------------------------------------------
+// [SECTION] Shaders of the depth and sprite passes
+// ---------------------------------------------------------------------------
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
-uniform mat4 uViewProj;
-uniform mat4 uShadowViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    vShadow = uShadowViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Faceted shading: the face normal from screen-space derivatives gives the
-// clean low-poly look whatever the mesh's own normals say; the mesh normal
-// only decides which side is the outside.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadow;
-out vec4 fragColor;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uTexOffset;
-uniform vec4 uColor;
-uniform int uUnlit;
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform float uAmbient;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uShadows;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightDir[8];
-
-float sunShadow(float ndl) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.0025 * (1.0 - ndl);
-    float texel = 1.0 / 2048.0;
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
-    return s * 0.25;
-}
-
-void main() {
-    vec4 base = uColor * texture(uTex, vUv + uTexOffset) * vColor;
-    vec3 color = base.rgb;
-    if (uUnlit == 0) {
-        vec3 face = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        vec3 outside = length(vNormal) > 0.01 ? vNormal : (uCameraPos - vWorld);
-        vec3 n = dot(face, outside) < 0.0 ? -face : face;
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        // Sky light: mostly neutral so shaded sides keep their own colour, tinted a little
-        // by the sky above and the ground below, and a little darker facing down.
-        vec3 hemi = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-        vec3 tint = hemi / max(max(hemi.r, max(hemi.g, hemi.b)), 0.05);
-        vec3 light = uAmbient * mix(vec3(1.0), tint, 0.35) * (0.8 + 0.2 * n.y);
-        light += uSunColor * ndl * sunShadow(ndl);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = uLightPos[i].xyz - vWorld;
-            float d = length(toLight);
-            vec3 l = toLight / max(d, 1e-4);
-            float fade = clamp(1.0 - d / uLightPos[i].w, 0.0, 1.0);
-            fade *= fade;
-            if (uLightColor[i].w > -1.5) fade *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
-            light += uLightColor[i].rgb * fade * (0.25 + 0.75 * max(dot(n, l), 0.0));
-        }
-        color *= light;
-    }
-    float dist = length(vWorld - uCameraPos) * uFogDensity;
-    color = mix(color, uFogColor, 1.0 - exp(-dist * dist));
-    fragColor = vec4(color, base.a);
-}
-)";
-
-const char* kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(
 void main() {}
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uSkyColor;
-uniform vec3 uHorizonColor;
-uniform vec3 uFogColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(h, 0.55)) : mix(uHorizonColor, uFogColor, clamp(-h * 6.0, 0.0, 1.0));
-    float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 600.0) * 0.9 + pow(s, 16.0) * 0.12);
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-const char* kSpriteVertex = R"(#version 330 core
+const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec3 aCorner;  // x, y in -1..1; z the diameter
 layout(location = 2) in vec4 aColor;
@@ -178,7 +55,7 @@ void main() {
 }
 )";
 
-const char* kSpriteFragment = R"(#version 330 core
+const char* kSpriteFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec3 vWorld;
@@ -195,9 +72,11 @@ void main() {
 }
 )";
 
-Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+// ---------------------------------------------------------------------------
+// [SECTION] Frustum and matrix helpers
+// ---------------------------------------------------------------------------
 
-Mat4 viewOf(Vec3 position, Quat rotation) { return inverse(Mat4::trs(position, rotation, Vec3::one())); }
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 Mat4 transposed(const Mat4& m) {
     Mat4 t;
@@ -225,21 +104,26 @@ float maxScale(const Mat4& m) {
     return std::max(sx, std::max(sy, sz));
 }
 
+/// Metres over which shadows fade out before the shadow distance.
+constexpr float kShadowFade = 6.0f;
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// [SECTION] Set-up
+// ---------------------------------------------------------------------------
+
 SceneRenderer::~SceneRenderer() {
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
-    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (trilinearSampler_) glDeleteSamplers(1, &trilinearSampler_);
+    if (mipNearestSampler_) glDeleteSamplers(1, &mipNearestSampler_);
     if (spriteVbo_) glDeleteBuffers(1, &spriteVbo_);
     if (spriteVao_) glDeleteVertexArrays(1, &spriteVao_);
 }
 
 bool SceneRenderer::init(Engine& engine, std::string& error) {
     engine_ = &engine;
-    if (!lit_.build(kLitVertex, kLitFragment, error) || !depth_.build(kDepthVertex, kDepthFragment, error) ||
-        !sky_.build(kSkyVertex, kSkyFragment, error) || !sprite_.build(kSpriteVertex, kSpriteFragment, error))
+    if (!lit_.build(error) || !depth_.build(kDepthVertex, kDepthFragment, error) ||
+        !sprite_.build(kSpriteVertex, kSpriteFragment, error) || !sky_.init(error) || !target_.init(error))
         return false;
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -253,31 +137,19 @@ bool SceneRenderer::init(Engine& engine, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
+    glGenSamplers(1, &trilinearSampler_);
+    glGenSamplers(1, &mipNearestSampler_);
+    for (GLuint sampler : {trilinearSampler_, mipNearestSampler_}) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, sampler == trilinearSampler_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     resources_ = std::make_unique<GpuResources>();
     resources_->prepareTextures(engine.assets());
-    glGenVertexArrays(1, &skyVao_);
-
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
-    return true;
+    // The shadow map of the starting quality is made now, so a driver that refuses it says so at once.
+    RenderProfile profile = RenderProfile::forQuality(engine.renderSettings().quality);
+    return profile.shadowTaps == 0 || shadow_.prepare(profile.shadow, error);
 }
 
 Camera* SceneRenderer::activeCamera(const Scene& scene) {
@@ -293,6 +165,10 @@ Camera* SceneRenderer::activeCamera(const Scene& scene) {
     }
     return last;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Collecting what to draw
+// ---------------------------------------------------------------------------
 
 void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForward) {
     opaque_.clear();
@@ -322,22 +198,31 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
     // Near to far for opaque (cheaper: hidden pixels fail the depth test), far to near for blending.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    // The nearest lights matter most; beyond eight they are dropped.
-    std::sort(lights_.begin(), lights_.end(), [cameraPos](const Light* a, const Light* b) {
-        return distance(a->transform().position(), cameraPos) - a->range < distance(b->transform().position(), cameraPos) - b->range;
-    });
-    if (lights_.size() > kMaxLights) lights_.resize(kMaxLights);
+    lightList_.collect(lights_);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, sprites
+// ---------------------------------------------------------------------------
 
 void SceneRenderer::draw(const Scene& scene, int width, int height) {
     stats_ = {};
-    glViewport(0, 0, width, height);
     Camera* camera = activeCamera(scene);
     if (!camera || width <= 0 || height <= 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, std::max(0, width), std::max(0, height));
         glClearColor(0.05f, 0.05f, 0.07f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    const RenderSettings& settings = engine_->renderSettings();
+    if (!target_.begin(width, height, settings.scale()) && !targetFailed_) {
+        engine_->log().error("render: no offscreen image for the render scale; drawing at full size");
+        targetFailed_ = true;
+    }
+    stats_.width = target_.width();
+    stats_.height = target_.height();
+
     Transform& ct = camera->transform();
     Vec3 cameraPos = ct.position();
     Vec3 cameraForward = ct.forward();
@@ -346,133 +231,91 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     Frame f;
     f.cameraPos = cameraPos;
     f.look = readSceneLook(scene.environment, camera, sun_);
+    f.profile = RenderProfile::forQuality(settings.quality);
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     float nearClip = std::max(0.01f, camera->nearClip);
     float farClip = std::max(nearClip + 0.1f, camera->farClip);
-    f.viewProj = Mat4::perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip) *
-                 viewOf(cameraPos, ct.rotation());
-    f.shadows = f.look.sun ? f.look.sun->shadows : true;
-    if (f.shadows) drawShadowMap(f, cameraPos, cameraForward);
+    Mat4 projection = Mat4::perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip);
+    f.viewProj = projection * inverse(Mat4::trs(cameraPos, ct.rotation(), Vec3::one()));
+    f.rotationViewProj = projection * inverse(Mat4::trs(Vec3{}, ct.rotation(), Vec3::one()));
+    f.shadows = (f.look.sun ? f.look.sun->shadows : true) && f.profile.shadowTaps > 0 && !shadowFailed_;
+    if (f.shadows) {
+        std::string error;
+        if (shadow_.prepare(f.profile.shadow, error)) {
+            drawShadowMap(f, cameraForward);
+        } else {
+            engine_->log().error("render: " + error + "; shadows are off");
+            shadowFailed_ = true;
+            f.shadows = false;
+        }
+    }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    target_.bind();
     glClearColor(f.look.fog.r, f.look.fog.g, f.look.fog.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSky(f);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Meshes are drawn from both sides: run-time meshes (skid marks, ground strips) and some
     // primitives do not share one winding, and a missing face reads far worse than the cost.
     glDisable(GL_CULL_FACE);
-    lit_.use();
-    lit_.set("uViewProj", f.viewProj);
-    lit_.set("uShadowViewProj", f.shadowViewProj);
-    lit_.set("uCameraPos", cameraPos);
-    lit_.set("uSunDir", f.look.sunDirection);
-    lit_.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
-    lit_.set("uSkyColor", rgb(f.look.sky));
-    lit_.set("uGroundColor", rgb(f.look.ground));
-    lit_.set("uAmbient", f.look.ambient);
-    lit_.set("uFogColor", rgb(f.look.fog));
-    lit_.set("uFogDensity", f.look.fogDensity);
-    lit_.set("uShadows", f.shadows ? 1 : 0);
-    lit_.set("uTex", 0);
-    lit_.set("uShadowMap", 1);
+    setFrameUniforms(f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
-    bindLights();
+    glBindSampler(0, f.profile.trilinear ? trilinearSampler_ : mipNearestSampler_);
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawItems(opaque_, f.viewProj);
+    drawItems(opaque_, f);
+    // The sky fills only what the opaque meshes left uncovered; transparent ones blend over it.
+    sky_.draw(f.rotationViewProj, f.look);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(transparent_, f.viewProj);
+    drawItems(transparent_, f);
+    glBindSampler(0, 0);
     drawBillboards(scene, f, ct.rotation());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+    target_.finish();
 }
 
-void SceneRenderer::drawSky(const Frame& f) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    sky_.use();
-    sky_.set("uInvViewProj", inverse(f.viewProj));
-    sky_.set("uCameraPos", f.cameraPos);
-    sky_.set("uSkyColor", rgb(f.look.sky));
-    sky_.set("uHorizonColor", rgb(f.look.horizon));
-    sky_.set("uFogColor", rgb(f.look.fog));
-    sky_.set("uSunDir", f.look.sunDirection);
-    sky_.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-}
-
-void SceneRenderer::drawShadowMap(Frame& f, Vec3 cameraPos, Vec3 cameraForward) {
-    // The map covers the ground ahead of the camera, where the player looks.
-    Vec3 focus = cameraPos + normalized(Vec3{cameraForward.x, 0, cameraForward.z}) * (kShadowExtent * 0.6f);
-    Quat lightRot = lookRotation(f.look.sunDirection, std::fabs(f.look.sunDirection.y) > 0.99f ? Vec3::forward() : Vec3::up());
-    // Snapping the focus to whole shadow texels keeps shadow edges from crawling as the camera moves.
-    float texel = 2.0f * kShadowExtent / static_cast<float>(kShadowSize);
-    Vec3 local = inverse(lightRot) * focus;
-    local.x = std::floor(local.x / texel) * texel;
-    local.y = std::floor(local.y / texel) * texel;
-    focus = lightRot * local;
-    const float depthRange = 300.0f;
-    Vec3 eye = focus - f.look.sunDirection * (depthRange * 0.5f);
-    f.shadowViewProj = Mat4::orthographic(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 0.0f, depthRange) *
-                       viewOf(eye, lightRot);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    depth_.use();
-    depth_.set("uViewProj", f.shadowViewProj);
+void SceneRenderer::drawShadowMap(const Frame& f, Vec3 cameraForward) {
+    shadow_.aim(f.cameraPos, cameraForward, f.look.sunDirection);
+    shadow_.beginCasters(depth_);
     for (const DrawItem& item : opaque_) {
-        if (!item.renderer->castShadows || !inFrustum(f.shadowViewProj, item.center, item.radius)) continue;
+        if (!item.renderer->castShadows || !inFrustum(shadow_.viewProj(), item.center, item.radius)) continue;
         depth_.set("uModel", item.model);
         glBindVertexArray(item.gpu->vao);
-        glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, item.gpu->vertexCount);
         ++stats_.shadowCasters;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadow_.endCasters();
 }
 
-void SceneRenderer::bindLights() {
-    float pos[kMaxLights * 4] = {}, color[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
-    int count = 0;
-    for (const Light* light : lights_) {
-        Vec3 p = light->transform().position();
-        Vec3 d = normalized(light->transform().forward());
-        float* lp = &pos[count * 4];
-        float* lc = &color[count * 4];
-        float* ld = &dir[count * 4];
-        lp[0] = p.x, lp[1] = p.y, lp[2] = p.z, lp[3] = std::max(0.01f, light->range);
-        lc[0] = light->color.r * light->intensity, lc[1] = light->color.g * light->intensity, lc[2] = light->color.b * light->intensity;
-        bool spot = light->kind == "spot";
-        // w of the colour holds the cosine of the cone's edge; -2 marks a point light.
-        float half = std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-        lc[3] = spot ? std::cos(half) : -2.0f;
-        ld[0] = d.x, ld[1] = d.y, ld[2] = d.z, ld[3] = spot ? std::cos(half * 0.8f) : 1.0f;
-        ++count;
-    }
-    stats_.lights = count;
-    lit_.set("uLightCount", count);
-    glUniform4fv(lit_.uniform("uLightPos"), kMaxLights, pos);
-    glUniform4fv(lit_.uniform("uLightColor"), kMaxLights, color);
-    glUniform4fv(lit_.uniform("uLightDir"), kMaxLights, dir);
+void SceneRenderer::setFrameUniforms(const Frame& f) {
+    const float fadeStart = std::max(0.0f, f.profile.shadow.distance - kShadowFade);
+    lit_.forEach([&](const LitVariant& v, GlProgram& p) {
+        p.use();
+        p.set("uViewProj", f.viewProj);
+        p.set("uCameraPos", f.cameraPos);
+        p.set("uFogColor", rgb(f.look.fog));
+        p.set("uFogDensity", f.look.fogDensity);
+        if (v.unlit) return;
+        p.set("uSunDir", f.look.sunDirection);
+        p.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
+        p.set("uSkyColor", rgb(f.look.sky));
+        p.set("uGroundColor", rgb(f.look.ground));
+        p.set("uAmbient", f.look.ambient);
+        if (v.shadowTaps == 0 || !f.shadows) return;
+        p.set("uShadowViewProj", shadow_.viewProj());
+        p.set("uShadowTexel", 1.0f / static_cast<float>(shadow_.shape().size));
+        glUniform2f(p.uniform("uShadowFade"), fadeStart, 1.0f / kShadowFade);
+    });
+    stats_.lights = lightList_.size();
 }
 
 void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation) {
@@ -506,21 +349,55 @@ void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat came
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Mat4& viewProj) {
+// ---------------------------------------------------------------------------
+// [SECTION] Mesh draws and their lights
+// ---------------------------------------------------------------------------
+
+void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f) {
+    GLuint current = 0;
     for (const DrawItem& item : items) {
-        if (!inFrustum(viewProj, item.center, item.radius)) continue;
-        const GpuResources::GpuMesh* gpu = item.gpu;
+        if (!inFrustum(f.viewProj, item.center, item.radius)) continue;
         const Material& m = item.renderer->material ? *item.renderer->material : fallback_;
-        lit_.set("uModel", item.model);
-        lit_.set("uNormalMatrix", transposed(inverse(item.model)));
-        lit_.set("uColor", m.color);
-        glUniform2f(lit_.uniform("uTexOffset"), m.textureOffset.x, m.textureOffset.y);
-        lit_.set("uUnlit", m.unlit ? 1 : 0);
+        int lights = 0, taps = 0;
+        if (!m.unlit) {
+            lightList_.reaching(item.center, item.radius, f.profile.lightsPerItem, itemLights_);
+            lights = static_cast<int>(itemLights_.size());
+            taps = f.shadows && shadow_.reaches(item.center, item.radius) ? f.profile.shadowTaps : 0;
+        }
+        GlProgram& program = lit_.program(lights, taps, m.unlit);
+        if (program.id() != current) {
+            program.use();
+            current = program.id();
+        }
+        program.set("uModel", item.model);
+        if (!m.unlit) program.set("uNormalMatrix", transposed(inverse(item.model)));
+        program.set("uColor", m.color);
+        glUniform2f(program.uniform("uTexOffset"), m.textureOffset.x, m.textureOffset.y);
+        if (lights > 0) bindLights(program, lights);
         glBindTexture(GL_TEXTURE_2D, resources_->texture(m.mainTexture));
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(item.gpu->vao);
+        glDrawArrays(GL_TRIANGLES, 0, item.gpu->vertexCount);
         ++stats_.drawCalls;
+        stats_.shadowedDraws += taps > 0 ? 1 : 0;
+        stats_.litByLights += lights > 0 ? 1 : 0;
     }
+}
+
+void SceneRenderer::bindLights(GlProgram& program, int count) {
+    lightUniforms_.assign(static_cast<size_t>(count) * 12, 0.0f);
+    float* pos = lightUniforms_.data();
+    float* color = pos + count * 4;
+    float* dir = color + count * 4;
+    for (int i = 0; i < count; ++i) {
+        const PackedLight& light = lightList_.packed(itemLights_[static_cast<size_t>(i)]);
+        std::copy_n(light.position, 4, pos + i * 4);
+        std::copy_n(light.color, 4, color + i * 4);
+        std::copy_n(light.direction, 4, dir + i * 4);
+    }
+    if (count > 1) program.set("uLightCount", count);
+    glUniform4fv(program.uniform("uLightPos"), count, pos);
+    glUniform4fv(program.uniform("uLightColor"), count, color);
+    glUniform4fv(program.uniform("uLightDir"), count, dir);
 }
 
 }  // namespace tw

@@ -1,7 +1,10 @@
 #pragma once
-// Draws a scene's 3D world with OpenGL 3.3: sky gradient, shadowed sunlight,
-// up to eight point and spot lights, fog, opaque then transparent meshes.
-// It only reads component state; nothing in the scene is changed.
+// Draws a scene's 3D world with OpenGL 3.3: shadowed sunlight, point and spot
+// lights, fog, opaque meshes, the sky behind them, then transparent meshes and
+// particles. Each mesh is drawn with the cheapest lit shader variant that
+// shows it (see LitShaders); the quality level and render scale come from the
+// engine's RenderSettings every frame. It only reads component state; nothing
+// in the scene is changed.
 
 #include <epoxy/gl.h>
 
@@ -13,7 +16,13 @@
 #include "platform/Math.h"
 #include "platform/device/GlProgram.h"
 #include "platform/device/GpuResources.h"
+#include "platform/device/LightList.h"
+#include "platform/device/LitShaders.h"
+#include "platform/device/RenderProfile.h"
 #include "platform/device/SceneLook.h"
+#include "platform/device/SceneTarget.h"
+#include "platform/device/ShadowMap.h"
+#include "platform/device/SkyDome.h"
 
 namespace tw {
 
@@ -40,8 +49,14 @@ public:
     struct Stats {
         int drawCalls = 0;
         int shadowCasters = 0;
+        /// Point and spot lights that give light this frame.
         int lights = 0;
         int billboards = 0;
+        /// Mesh draws with the sun's shadow compiled in, and with at least one point or spot light.
+        int shadowedDraws = 0;
+        int litByLights = 0;
+        /// Pixels of the image the 3D view was drawn into (smaller than the window below full render scale).
+        int width = 0, height = 0;
     };
 
     SceneRenderer() = default;
@@ -49,9 +64,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();
 
-    /// Builds shaders and the shadow map; false (with `error` set) when the driver refuses them.
+    /// Builds shaders and the sky; false (with `error` set) when the driver refuses them.
     bool init(Engine& engine, std::string& error);
-    /// Draws `scene` into the bound framebuffer of `width` x `height` pixels.
+    /// Draws `scene` into the window's framebuffer of `width` x `height` pixels.
     void draw(const Scene& scene, int width, int height);
     const Stats& stats() const { return stats_; }
     /// Where billboards come from; none are drawn without one.
@@ -73,30 +88,41 @@ private:
     };
     struct Frame {
         Mat4 viewProj;
+        /// Projection times the camera's rotation alone, for the sky.
+        Mat4 rotationViewProj;
         Vec3 cameraPos;
         SceneLook look;
-        Mat4 shadowViewProj;
+        RenderProfile profile;
         bool shadows = false;
     };
 
     void collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForward);
-    void drawSky(const Frame& f);
-    void drawShadowMap(Frame& f, Vec3 cameraPos, Vec3 cameraForward);
-    void bindLights();
-    void drawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
+    void drawShadowMap(const Frame& f, Vec3 cameraForward);
+    void setFrameUniforms(const Frame& f);
+    void drawItems(const std::vector<DrawItem>& items, const Frame& f);
+    void bindLights(GlProgram& program, int count);
     void drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation);
 
     Engine* engine_ = nullptr;
     std::unique_ptr<GpuResources> resources_;
-    GlProgram lit_, depth_, sky_, sprite_;
-    GLuint skyVao_ = 0;
+    LitShaders lit_;
+    GlProgram depth_, sprite_;
+    SkyDome sky_;
+    ShadowMap shadow_;
+    SceneTarget target_;
+    bool shadowFailed_ = false, targetFailed_ = false;
     GLuint spriteVao_ = 0, spriteVbo_ = 0;
+    /// Mesh-texture filtering by quality: blending two mipmap levels, or the nearest one.
+    GLuint trilinearSampler_ = 0, mipNearestSampler_ = 0;
     BillboardSource billboardSource_;
     std::vector<Billboard> billboards_;
     std::vector<float> spriteVertices_;
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
     std::vector<DrawItem> opaque_, transparent_;
     std::vector<const Light*> lights_;
+    LightList lightList_;
+    /// Lights reaching the item being drawn, and their packed uniforms.
+    std::vector<int> itemLights_;
+    std::vector<float> lightUniforms_;
     const Light* sun_ = nullptr;
     /// Drawn for renderers without a material: plain light grey.
     Material fallback_;

@@ -14,7 +14,7 @@ namespace tw {
 
 namespace {
 
-const char* kUiVertex = R"(#version 330 core
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
@@ -30,28 +30,30 @@ void main() {
 }
 )";
 
-// Mode 0: colour x texture. 1: the same cut to the ellipse inside the quad,
-// with a one-pixel soft edge. 2: text, whose atlas holds coverage in red.
-const char* kUiFragment = R"(#version 330 core
+// One program per MODE (see UiRenderer::Mode), so no pixel pays for the
+// others' work: 0 colour x texture; 1 the same cut to the ellipse inside the
+// quad, with a one-pixel soft edge; 2 text, whose atlas holds coverage in
+// red; 3 a plain colour, with no texture to look up.
+const char* kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform int uMode;
 void main() {
-    vec4 t = texture(uTex, vUv);
-    if (uMode == 2) {
-        fragColor = vec4(vColor.rgb, vColor.a * t.r);
-        return;
-    }
-    vec4 c = vColor * t;
-    if (uMode == 1) {
-        float d = length(vLocal);
-        float edge = fwidth(d);
-        c.a *= 1.0 - smoothstep(1.0 - edge, 1.0, d);
-    }
+#if MODE == 3
+    fragColor = vColor;
+#elif MODE == 2
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+#else
+    vec4 c = vColor * texture(uTex, vUv);
+#if MODE == 1
+    float d = length(vLocal);
+    float edge = fwidth(d);
+    c.a *= 1.0 - smoothstep(1.0 - edge, 1.0, d);
+#endif
     fragColor = c;
+#endif
 }
 )";
 
@@ -65,7 +67,12 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::init(GpuResources& resources, Log& log, std::string& error) {
     resources_ = &resources;
-    if (!program_.build(kUiVertex, kUiFragment, error)) return false;
+    for (int mode = 0; mode < kModes; ++mode) {
+        GlProgram& program = programs_[static_cast<size_t>(mode)];
+        if (!program.build(kUiVertex, kUiFragment, error, "#define MODE " + std::to_string(mode) + "\n")) return false;
+        program.use();
+        program.set("uTex", 0);
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -109,8 +116,6 @@ void UiRenderer::draw(const Scene& scene, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -130,7 +135,7 @@ void UiRenderer::drawImage(const CanvasElement& e) {
     if (fill <= 0.0f || image.color.a <= 0.0f) return;
     const Rect& b = e.box;
     const float rgba[4] = {image.color.r, image.color.g, image.color.b, image.color.a};
-    Mode mode = image.shape == "circle" ? Mode::Circle : Mode::Image;
+    Mode mode = image.shape == "circle" ? Mode::Circle : image.texture ? Mode::Image : Mode::Plain;
     quad(b.x, b.y, b.x + b.width * fill, b.y + b.height, 0, 0, fill, 1, rgba, b.x + b.width / 2, b.y + b.height / 2, e.angle,
          resources_->texture(image.texture), mode);
     ++elementsDrawn_;
@@ -173,8 +178,8 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
 
 void UiRenderer::flush() {
     if (batch_.empty()) return;
-    program_.set("uMode", static_cast<int>(batchMode_));
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    programs_[static_cast<size_t>(batchMode_)].use();
+    if (batchMode_ != Mode::Plain) glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     batch_.clear();

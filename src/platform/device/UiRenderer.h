@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ private:
     struct Vertex {
         float x, y, u, v, lx, ly, r, g, b, a;
     };
-    enum class Mode { Image = 0, Circle = 1, Text = 2 };
+    enum class Mode { Image = 0, Circle = 1, Text = 2, Plain = 3 };
+    static constexpr int kModes = 4;
 
     void drawImage(const CanvasElement& e);
     void drawText(const CanvasElement& e);
@@ -45,7 +47,8 @@ private:
     void flush();
 
     GpuResources* resources_ = nullptr;
-    GlProgram program_;
+    /// One program per Mode.
+    std::array<GlProgram, kModes> programs_;
     FontAtlas font_;
     GLuint fontTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0;

@@ -1,0 +1,41 @@
+#pragma once
+// How the window draws the 3D view: a quality level and a render scale. Game
+// code, the command line and a settings screen set them on the engine; the
+// window's renderer reads them every frame, so a change shows at once.
+
+#include <optional>
+#include <string_view>
+
+namespace tw {
+
+/// What the 3D view spends on light and shadow.
+enum class RenderQuality {
+    /// Sunlight without shadows, at most one point or spot light on each thing drawn.
+    Low,
+    /// A 1024-texel sun shadow within 30 m of the camera, one filtered look-up; up to eight lights on a thing.
+    Medium,
+    /// A 2048-texel sun shadow within 45 m, four filtered look-ups, smoother texture filtering; up to eight lights.
+    High,
+};
+
+struct RenderSettings {
+    static constexpr float kMinScale = 0.25f;
+    static constexpr float kMaxScale = 1.0f;
+
+    /// Low by default: it is the level that holds 60 frames a second at 1280 x 720 on two cores of a
+    /// software renderer; machines with a graphics card can afford more.
+    RenderQuality quality = RenderQuality::Low;
+    /// The 3D view is drawn at this fraction of the window's size and scaled up to fill it; the
+    /// interface is always drawn at the window's own size. Read through scale().
+    float renderScale = 1.0f;
+
+    /// renderScale kept within kMinScale..kMaxScale (a bad value draws at full size).
+    float scale() const;
+};
+
+/// "low", "medium" or "high"; nothing for any other text.
+std::optional<RenderQuality> parseRenderQuality(std::string_view name);
+/// The name parseRenderQuality reads back.
+const char* renderQualityName(RenderQuality quality);
+
+}  // namespace tw
