@@ -77,10 +77,10 @@ def length_of(samples):
 # road lies on its -x side when it stands right of the road, and so on).
 
 def windmill(n, _entry, _width):
-    blades = [obj(f"Blade{k}", rotation=[0, 0, 90 * k],
-                  children=[obj("Sail", [0, 2.6, 0], scale=[0.7, 4.6, 0.08], components=[mesh(BLADE)])]) for k in range(4)]
+    sails = [obj(f"Sail{k}", [2.6 * math.sin(math.radians(90 * k)), 2.6 * math.cos(math.radians(90 * k)), 0], [0, 0, -90 * k],
+                 [0.7, 4.6, 0.08], components=[mesh(BLADE)]) for k in range(4)]
     hub = obj("Hub", [0, 7.2, -1.35], components=[{"type": "ObjRotate", "fields": {"Z": 35 + 7 * (n % 3)}}, mesh(STEEL, "cylinder")],
-              children=blades)
+              children=sails)
     return obj(f"Windmill{n}", children=[
         obj("Tower", [0, 3.6, 0], scale=[2.4, 7.2, 2.4], components=[mesh(TOWER, "cylinder")]),
         obj("Roof", [0, 7.9, 0], scale=[3.0, 1.8, 3.0], components=[mesh(ROOF, "cone")]), hub])
@@ -98,8 +98,9 @@ def gears(n, _entry, _width):
     wheels, paths = [], []
     layout = [(0, 3.0, 2.2, 30, "AnimGear"), (3.7, 2.3, 1.5, -44, "AnimGearDark"), (6.2, 3.2, 1.0, 66, "AnimGear")]
     for k, (x, y, radius, _speed, material) in enumerate(layout):
-        teeth = [obj(f"Tooth{t}", rotation=[0, 0, t * 30],
-                     children=[obj("Cog", [0, radius, 0], scale=[0.38, 0.42, 0.42], components=[mesh(material)])]) for t in range(12)]
+        # The hub's scale stays 1, so the teeth keep their shape; the wheel is a flat cylinder below it.
+        teeth = [obj(f"Tooth{t}", [radius * math.sin(math.radians(t * 45)), radius * math.cos(math.radians(t * 45)), 0], [0, 0, -t * 45],
+                     [0.42, 0.5, 0.42], components=[mesh(material)]) for t in range(8)]
         wheels.append(obj(f"Gear{k}", [x - 3.1, y, 0], children=[
             obj("Wheel", rotation=[90, 0, 0], scale=[radius * 2, 0.42, radius * 2], components=[mesh(material, "cylinder")])] + teeth))
         paths.append(f"Gear{k}")
@@ -169,8 +170,11 @@ KINDS = {"windmill": windmill, "sign": sign, "gears": gears, "water": water, "co
          "billboard": billboard, "gate": gate, "bridge": bridge}
 # Kinds laid along the road (their length on their z axis) rather than facing it.
 ALONG_ROAD = ("gate", "sign", "water", "conveyor")
-# Half the footprint of each kind across the road's direction, to keep it off the road.
-REACH = {"windmill": 5.0, "sign": 1.8, "gears": 4.5, "water": 3.2, "conveyor": 1.6, "billboard": 4.2, "gate": 0.0, "bridge": 5.8}
+# Each kind is built at its own size and shown larger by this much, so a rider sees it from the road.
+SIZE = {"windmill": 1.6, "sign": 1.3, "gears": 1.5, "water": 1.0, "conveyor": 1.0, "billboard": 1.3, "gate": 1.0, "bridge": 1.0}
+# Half the footprint of each kind across the road's direction (at its size), to keep it off the road.
+REACH = {k: r * SIZE[k] for k, r in {"windmill": 5.0, "sign": 1.8, "gears": 4.5, "water": 3.2, "conveyor": 1.6, "billboard": 4.2,
+                                     "gate": 0.0, "bridge": 5.8}.items()}
 
 
 # ---------------------------------------------------------------- placing
@@ -224,6 +228,8 @@ def place(track, entry, n):
     facing = yaw if kind in ALONG_ROAD else yaw + (90.0 if side > 0 else -90.0)
     thing["position"] = r3([spot[0], base, spot[2]])
     thing["rotation"] = r3([0, facing + entry.get("turn", 0.0), 0])
+    if SIZE[kind] != 1.0:
+        thing["scale"] = r3([SIZE[kind]] * 3)
     parts = [thing]
     if track.level.get("floor", "abyss") != "ground" and kind != "gate":
         # Over the abyss the scenery stands on a rock that reaches down to the water.
