@@ -4,6 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "progress/Progress.h"
 
 namespace tw {
@@ -17,12 +18,20 @@ void enableAnimatorOf(Animator* named, bool enabled) {
     if (auto* animator = named->gameObject().getComponent<Animator>()) animator->setEnabled(enabled);
 }
 
+bool isPlayer(const Collider& other) {
+    if (other.gameObject().tag() == tags::Player) return true;
+    // The physics world reports a body's entry once, through whichever of its colliders touched first;
+    // on the bike that is often a wheel, whose own object carries no tag. The body's object speaks for it.
+    const Rigidbody* body = other.attachedRigidbody();
+    return body && body->gameObject().tag() == tags::Player;
+}
+
 }  // namespace
 
 void UpDownAnim::start() { enableAnimatorOf(UpDownAnimator, false); }
 
 void UpDownAnim::onTriggerEnter(Collider& other) {
-    if (other.gameObject().tag() == tags::Player) SpeedofAnim();
+    if (isPlayer(other)) SpeedofAnim();
 }
 
 void UpDownAnim::SpeedofAnim() { startRoutine(wakeAnimator()); }

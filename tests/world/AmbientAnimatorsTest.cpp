@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "bike/Autopilot.h"
+#include "level/HudCameraScript.h"
 #include "platform/Animator.h"
 #include "platform/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -243,6 +245,16 @@ TEST_F(WakeZoneTest, TheSetPieceIsFrozenUntilThePlayerHasBeenInTheZoneForASecond
     EXPECT_GT(bridge->transform().position().y, 0.3f);
 }
 
+TEST_F(WakeZoneTest, APlayersBodyCountsWhicheverOfItsCollidersTouchesFirst) {
+    // As on the bike, a wheel out in front reaches the zone before the tagged body does.
+    Rigidbody& rider = visitor("Player", 1.5f);
+    GameObject& wheel = object("Wheel", {}, &rider.transform());
+    wheel.transform().setLocalPosition({0, -0.3f, 1.2f});
+    box(wheel, {0.4f, 0.4f, 0.4f});
+    frames(120);
+    EXPECT_TRUE(bridge->enabled());
+}
+
 TEST_F(WakeZoneTest, TheZoneFiresOnceOnly) {
     visitor("Player");
     frames(180);
@@ -263,6 +275,34 @@ TEST_F(WakeZoneTest, TheWaitRunsOnGameTime) {
     engine->time().timeScale = 1.0f;
     frames(90);
     EXPECT_TRUE(bridge->enabled());
+}
+
+TEST(LevelBridge, WakesAsTheRiddenBikePassesItsZonesAndStaysAwake) {
+    auto engine = makeEngine();
+    HudCameraScript* hud = startGameplay(*engine, 7);
+    ASSERT_NE(hud, nullptr);
+    hud->ActiveCam();
+    Scene& scene = *engine->scene();
+    Autopilot::engage(scene).On();
+    // Level 7 has a lifting bridge among its animated scenery: its leaves, and the zones that wake them.
+    std::vector<Animator*> leaves;
+    std::vector<BoxCollider*> zones;
+    for (Transform* part : scene.find("Tracks/Track7/Animated")->transform().children()) {
+        GameObject& o = part->gameObject();
+        if (o.name.rfind("BridgeZone", 0) == 0) zones.push_back(o.getComponent<BoxCollider>());
+        else if (o.name.rfind("Bridge", 0) == 0)
+            for (Animator* leaf : o.getComponentsInChildren<Animator>()) leaves.push_back(leaf);
+    }
+    ASSERT_EQ(leaves.size(), 2u);
+    ASSERT_EQ(zones.size(), 2u);
+    runFrames(*engine, 2);
+    for (Animator* leaf : leaves) EXPECT_FALSE(leaf->enabled());
+    runSeconds(*engine, 40.0f);
+    for (Animator* leaf : leaves) {
+        EXPECT_TRUE(leaf->enabled());
+        EXPECT_GT(leaf->time, 0.5f);
+    }
+    for (BoxCollider* zone : zones) EXPECT_FALSE(zone->enabled());
 }
 
 }  // namespace
