@@ -6,9 +6,10 @@
 namespace tw {
 
 void lerpcamera::update() {
-    if (!from || !to) return;
+    if (!from || !to || done_) return;
     float t = clamp01(engine().time().time * speed);
     transform().setRotation(nlerp(from->rotation(), to->rotation(), t));
+    done_ = t >= 1.0f;
 }
 
 void lerpcamera::describe(TypeBuilder<lerpcamera>& b) {

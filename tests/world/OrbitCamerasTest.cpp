@@ -207,6 +207,10 @@ TEST_F(GlideTest, IsHalfwayFiveSecondsAfterTheApplicationStartedAndDoneAtTen) {
     EXPECT_LT(toClose(), 0.05f);
     frames(60);
     EXPECT_LT(toClose(), 0.05f);
+    // Done, it lets go: a menu that borrows the camera afterwards turns it freely.
+    glide->transform().setEulerAngles({0, 90, 0});
+    frames(5);
+    EXPECT_LT(angleBetween(glide->transform().rotation(), fromEuler(0, 90, 0)), 0.01f);
 }
 
 TEST_F(GlideTest, ASceneEnteredLateStartsAtTheEndWhateverItsOwnClockSays) {

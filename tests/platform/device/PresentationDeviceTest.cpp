@@ -182,8 +182,15 @@ TEST_F(PresentationWindowTest, PanelsAreDrawnAndTheirButtonsPressedByTheMouseAlo
 
     // Click the first button: ImGui reports it in the frame of the release; the press arrives a frame later.
     // ImGui reads the pointer's place from the system, so the test moves the display's own pointer there.
+    // The display reports the move in its own time; a busy machine may take a few frames.
     SDL_WarpMouseInWindow(SDL_GL_GetCurrentWindow(), 60, 30);
-    device->frame();
+    int mx = -1, my = -1;
+    for (int i = 0; i < 200 && (mx != 60 || my != 30); ++i) {
+        device->frame();
+        SDL_GetMouseState(&mx, &my);
+    }
+    ASSERT_EQ(mx, 60);
+    ASSERT_EQ(my, 30);
     device->frame();
     mouseButton(SDL_MOUSEBUTTONDOWN, 60, 30);
     mouseButton(SDL_MOUSEBUTTONUP, 60, 30);
