@@ -191,11 +191,14 @@ TEST_F(PresentationWindowTest, PanelsAreDrawnAndTheirButtonsPressedByTheMouseAlo
     }
     ASSERT_EQ(mx, 60);
     ASSERT_EQ(my, 30);
-    device->frame();
-    mouseButton(SDL_MOUSEBUTTONDOWN, 60, 30);
-    mouseButton(SDL_MOUSEBUTTONUP, 60, 30);
-    device->frame();
-    device->frame();
+    // Until the display has told the window the pointer is over it, a click is nobody's; try a few times.
+    for (int attempt = 0; attempt < 50 && probe.firstPresses == 0; ++attempt) {
+        device->frame();
+        mouseButton(SDL_MOUSEBUTTONDOWN, 60, 30);
+        mouseButton(SDL_MOUSEBUTTONUP, 60, 30);
+        device->frame();
+        device->frame();
+    }
     EXPECT_EQ(probe.firstPresses, 1);
     EXPECT_EQ(probe.secondPresses, 0);
     EXPECT_FALSE(engine->input().button("Fire1"));
