@@ -23,7 +23,6 @@ THEMES = ROOT / "assets" / "themes.json"
 
 PLAIN, KERBS, BOARDS = 0, 1, 2     # what lines the road's edges (RoadMesh edges)
 STRIP_SEGMENTS = 24                # stretches per road strip: strips out of view are skipped
-GROUND_TAG = "rough"               # the open ground's surface tag: the wheels read it as rough going
 PALETTE_SLOTS = ["leaf", "leafDark", "trunk", "rock", "wall", "wallAlt", "roof", "accent", "metal", "window",
                  "white", "stripe"]
 ROAD_FIELDS = ["sideColor", "kerbColor", "kerbColor2", "boardColor", "boardColor2", "pillarColor", "postColor", "postTopColor",
@@ -58,26 +57,39 @@ def load_themes():
 
 def theme_of(level, number, themes=None, dress=None):
     """The level's full theme: its biome, its time of day, then its own values over both. `dress`
-    (a biome name) replaces the level's own biome, as a variant of the scene does (snow for all)."""
+    (a name under "dresses", as a variant of the scene gives it: "snow") is laid over the result, so
+    the level keeps its shape, landmark and time of day but wears the dress's colours and scenery."""
     themes = themes or load_themes()
     own = level.get("theme")
     if not own:
         raise SystemExit(f"level {number}: no \"theme\" section (see docs/levels.md)")
-    biome_name = dress or own.get("biome")
+    biome_name = own.get("biome")
     if biome_name not in themes["biomes"]:
         raise SystemExit(f"level {number}: no biome {biome_name!r} in {THEMES.name}")
     time_name = own.get("time", "noon")
     if time_name not in themes["times"]:
         raise SystemExit(f"level {number}: no time of day {time_name!r} in {THEMES.name}")
     theme = merged(themes["biomes"][biome_name], themes["times"][time_name])
-    mine = {k: v for k, v in own.items() if k not in ("biome", "time")}
-    if dress:
-        # A dressed variant keeps the level's shape (landmark, time of day) but wears the biome's colours.
-        mine = {k: v for k, v in mine.items() if k in ("landmark", "extras", "rain", "sun", "seed")}
-    theme = merged(theme, mine)
+    theme = merged(theme, {k: v for k, v in own.items() if k not in ("biome", "time")})
     theme["biome"], theme["time"] = biome_name, time_name
     theme.setdefault("rain", False)
+    if dress:
+        theme = dressed(theme, dress, themes, number)
     return theme
+
+
+def dressed(theme, name, themes, number):
+    """`theme` in the dress `name`: its values laid over, and the scattered kinds it names swapped."""
+    dress = themes.get("dresses", {}).get(name)
+    if dress is None:
+        raise SystemExit(f"level {number}: no dress {name!r} in {THEMES.name}")
+    swap = dress.get("swap", {})
+    out = merged(theme, {k: v for k, v in dress.items() if k != "swap"})
+    out["scatter"] = [{**rule, "kind": swap.get(rule["kind"], rule["kind"])} for rule in theme.get("scatter", [])]
+    for key in ("landmark",):
+        if key in out:
+            out[key] = {**out[key], "kind": swap.get(out[key].get("kind"), out[key].get("kind"))}
+    return out
 
 
 # ---------------------------------------------------------------- the road
@@ -96,7 +108,11 @@ def road_strips(track, theme):
             last = min(len(edges), first + STRIP_SEGMENTS)
             name = f"Strip{len(strips) + 1}"
             path = f"Tracks/Track{track.number}/Strips/{name}"
-            fields = {"points": points[first:last + 1], "rolls": rolls[first:last + 1], "edges": edges[first:last],
+            # Each strip borrows the neighbouring strips' nearest points, so both turn their shared
+            # cross-section the same way and meet without a step.
+            lo, hi = max(0, first - 1), min(len(points), last + 2)
+            fields = {"points": points[lo:hi], "rolls": rolls[lo:hi], "edges": edges[first:last],
+                      "joinStart": lo < first, "joinEnd": hi > last + 1,
                       "width": track.width, "tile": road.get("tile", 12.0), "startDistance": round(distance, 3),
                       "capStart": r > 0 and first == 0, "capEnd": last == len(edges), "trim": f"{path}/Trim"}
             if on_ground:
@@ -182,7 +198,6 @@ def terrain(track, theme, path):
         "seed": theme.get("seed", track.number), "shoreHeight": t.get("shoreHeight", 1.2),
         "highHeight": round(y0 + t.get("highHeight", 25.0), 3), "peakHeight": round(y0 + t.get("peakHeight", 90.0), 3),
         "rockSlope": t.get("rockSlope", 0.8), "speckle": t.get("speckle", 0.06), "material": "WorldTerrain",
-        "collide": track.level.get("floor", "abyss") == "ground", "reach": t.get("reach", 150.0), "groundTag": GROUND_TAG,
     }
     if water is not None:
         fields["waterHeight"] = round(water, 3)
@@ -193,8 +208,7 @@ def terrain(track, theme, path):
 
 
 def water(track, theme, rect):
-    """The water plane over the whole ground, and on a level with ground a fail zone just under its
-    surface: riding into the sea ends the ride as falling off does."""
+    """The water plane over the whole ground (it draws only: the level's floor catches a fall)."""
     height = water_height(track, theme)
     if height is None:
         return []
@@ -204,11 +218,7 @@ def water(track, theme, rect):
              "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane",
                                                                 "material": theme.get("water", {}).get("material", "WaterSea"),
                                                                 "castShadows": False}}]}
-    out = [plane]
-    if track.level.get("floor", "abyss") == "ground":
-        out.append({"name": "Sea", "tag": "LevelFail", "position": [centre[0], round(height - 1.4, 3), centre[2]],
-                    "scale": r3([x1 - x0, 2, z1 - z0]), "components": [{"type": "BoxCollider", "fields": {"isTrigger": True}}]})
-    return out
+    return [plane]
 
 
 def placements(track, theme, line):

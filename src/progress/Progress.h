@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "progress/RideRecord.h"
+
 namespace tw {
 
 class SettingsStore;
@@ -93,6 +95,9 @@ inline constexpr float kCheckpointBonus = 25.0f;
 inline constexpr int kLastLevel = 15;
 /// Number of bikes in the showroom.
 inline constexpr int kVehicleCount = 8;
+/// "Selectedmode" of the snow ride ("Game Play 1") and of the normal one.
+inline constexpr int kSnowMode = 1;
+inline constexpr int kNormalMode = 2;
 }  // namespace progress
 
 /// The outcome record as read back.
@@ -102,19 +107,24 @@ struct Outcome {
     std::string gameOver;
 };
 
-/// Writes the outcome record in its fixed order "Earning", "Time", "GameOver"; every writer uses this.
-void writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver);
+/// Writes the outcome record in its fixed order "Earning", "Time", "GameOver" and, in the same commit,
+/// what `ride` does to the records, so the two never disagree. Without a ride (null, or never begun)
+/// the records stay as they are and the last ride shows no time. Every writer uses this.
+RideResult writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver, RideRecord* ride);
 /// The completed-level record: 300 and the whole seconds left (never negative).
-void writeCompleteOutcome(SettingsStore& store, float secondsLeft);
+RideResult writeCompleteOutcome(SettingsStore& store, float secondsLeft, RideRecord* ride);
 /// The crash record: 0, 0, "Crash".
-void writeCrashOutcome(SettingsStore& store);
+RideResult writeCrashOutcome(SettingsStore& store, RideRecord* ride);
 /// The time-up record: 0, 0, "TimeUp".
-void writeTimeUpOutcome(SettingsStore& store);
+RideResult writeTimeUpOutcome(SettingsStore& store, RideRecord* ride);
 /// Reads the outcome record.
 Outcome readOutcome(const SettingsStore& store);
 
 /// "Vehicle1".."Vehicle8": the owned flag of bike `number`.
 std::string vehicleKey(int number);
+/// The scene that plays a ride again (restart, next level, respawn): the snow ride "Game Play 1" while the
+/// player's chosen mode is the snow ride, else `normal`, the name the normal ride reloads under.
+std::string_view replayScene(const SettingsStore& store, std::string_view normal);
 /// Adds `amount` to "TotalEarning", saturating at the int range so money never wraps.
 void addToTotalEarning(SettingsStore& store, int amount);
 /// After a completed `level`: unlocks the next one when `level` is the highest unlocked; true when it did.

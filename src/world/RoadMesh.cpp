@@ -91,6 +91,14 @@ std::vector<RoadMesh::Section> RoadMesh::sections() const {
         sec.distance = distance;
         out.push_back(sec);
     }
+    // The joined neighbours' points only shaped the end sections; distances count from the first drawn one.
+    if (joinEnd) out.pop_back();
+    if (joinStart && !out.empty()) {
+        const float lead = out.size() > 1 ? out[1].distance - out[0].distance : 0.0f;
+        out.erase(out.begin());
+        for (Section& sec : out) sec.distance -= lead;
+    }
+    if (out.size() < 2) out.clear();
     return out;
 }
 
@@ -196,6 +204,8 @@ void RoadMesh::describe(TypeBuilder<RoadMesh>& b) {
         .field("depth", &RoadMesh::depth)
         .field("toGround", &RoadMesh::toGround)
         .field("groundHeight", &RoadMesh::groundHeight)
+        .field("joinStart", &RoadMesh::joinStart)
+        .field("joinEnd", &RoadMesh::joinEnd)
         .field("capStart", &RoadMesh::capStart)
         .field("capEnd", &RoadMesh::capEnd)
         .field("pillarSpacing", &RoadMesh::pillarSpacing)

@@ -27,18 +27,22 @@ public:
     std::vector<Vec3> points;
     /// Per point, degrees the road is banked there; positive raises the right-hand side.
     std::vector<float> rolls;
-    /// Per stretch between two points (one fewer than the points): an Edge.
+    /// Per drawn stretch between two points: an Edge.
     std::vector<int> edges;
     float width = 9.0f;
     /// Metres of road per repeat of the texture along it.
     float tile = 12.0f;
-    /// Metres of road before the first point, so a strip cut in pieces keeps its texture running.
+    /// Metres of road before the first drawn point, so a strip cut in pieces keeps its texture running.
     float startDistance = 0.0f;
     /// How far the sides reach below the top face.
     float depth = 1.0f;
     /// The sides reach down to `groundHeight` instead (a road laid over the ground).
     bool toGround = false;
     float groundHeight = 0.0f;
+    /// The first (last) point belongs to the strip before (after) this one and is not drawn: it only
+    /// turns this strip's end to the same cross-section as that strip's, so the two meet edge to edge.
+    bool joinStart = false;
+    bool joinEnd = false;
     /// Faces across the road's end at its first and last point (where it starts, or a kicker's lip).
     bool capStart = false;
     bool capEnd = false;
