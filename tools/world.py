@@ -22,6 +22,7 @@ ROOT = Path(__file__).resolve().parent.parent
 THEMES = ROOT / "assets" / "themes.json"
 
 PLAIN, KERBS, BOARDS = 0, 1, 2     # what lines the road's edges (RoadMesh edges)
+CLEAR_OF_ROAD = 10.0               # metres beyond the road's edge a placed piece's origin must be
 STRIP_SEGMENTS = 24                # stretches per road strip: strips out of view are skipped
 PALETTE_SLOTS = ["leaf", "leafDark", "trunk", "rock", "wall", "wallAlt", "roof", "accent", "metal", "window",
                  "white", "stripe"]
@@ -51,8 +52,175 @@ def merged(base, extra):
     return out
 
 
-def load_themes():
-    return json.loads(THEMES.read_text())
+class ThemeError(SystemExit):
+    """A theme or a level's theme section that cannot be built: names the file and the field."""
+
+    def __init__(self, where, field, problem):
+        super().__init__(f"{where}: {field}: {problem}")
+
+
+def load_themes(path=THEMES):
+    where = f"assets/{path.name}"
+    try:
+        themes = json.loads(path.read_text())
+    except (OSError, json.JSONDecodeError) as e:
+        raise SystemExit(f"{where}: {e}") from None
+    check_themes(themes, where)
+    return themes
+
+
+def is_number(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool) and math.isfinite(v)
+
+
+def need_number(where, field, value, low=-math.inf, high=math.inf):
+    if not is_number(value) or not low <= value <= high:
+        span = f"{low:g}..{high:g}" if math.isfinite(low) and math.isfinite(high) else (f"{low:g} or more" if math.isfinite(low) else "a number")
+        raise ThemeError(where, field, f"{json.dumps(value)} is not {span}")
+
+
+def need_color(where, field, value):
+    if not (isinstance(value, list) and len(value) in (3, 4) and all(is_number(c) and 0 <= c <= 1 for c in value)):
+        raise ThemeError(where, field, f"{json.dumps(value)} is not a colour (3 numbers 0..1)")
+
+
+def need_object(where, field, value):
+    if not isinstance(value, dict):
+        raise ThemeError(where, field, f"{json.dumps(value)} is not an object")
+    return value
+
+
+COLOR_KEYS = {"sky", "horizon", "ground", "fog"}
+
+
+def check_look(where, field, look):
+    """A time of day, or the same values laid over one (a dress, a level's own): sun, sky, fog, light."""
+    for key, value in look.items():
+        at = f"{field}.{key}"
+        if key in COLOR_KEYS:
+            need_color(where, at, value)
+        elif key == "fogDensity":
+            need_number(where, at, value, 0, 1)
+        elif key == "ambient":
+            need_number(where, at, value, 0, 1)
+        elif key == "sun":
+            for k, v in need_object(where, at, value).items():
+                if k == "color":
+                    need_color(where, f"{at}.color", v)
+                elif k == "elevation":
+                    need_number(where, f"{at}.elevation", v, -90, 90)
+                elif k == "azimuth":
+                    need_number(where, f"{at}.azimuth", v, -360, 360)
+                elif k == "intensity":
+                    need_number(where, f"{at}.intensity", v, 0)
+
+
+def check_dress(where, field, dress):
+    """A biome, or values laid over one: the ground, the road's trim, the palette, the scatter."""
+    for key, value in dress.items():
+        at = f"{field}.{key}"
+        if key == "palette":
+            for slot, color in need_object(where, at, value).items():
+                if slot not in PALETTE_SLOTS:
+                    raise ThemeError(where, f"{at}.{slot}", f"no such palette slot (slots: {', '.join(PALETTE_SLOTS)})")
+                need_color(where, f"{at}.{slot}", color)
+        elif key == "terrain":
+            for k, v in need_object(where, at, value).items():
+                if k == "colors":
+                    for name, color in need_object(where, f"{at}.colors", v).items():
+                        if name not in TERRAIN_COLORS:
+                            raise ThemeError(where, f"{at}.colors.{name}", f"no such ground colour ({', '.join(TERRAIN_COLORS)})")
+                        need_color(where, f"{at}.colors.{name}", color)
+                elif k == "slope":
+                    if not (isinstance(v, list) and len(v) == 3 and all(is_number(c) for c in v)):
+                        raise ThemeError(where, f"{at}.slope", f"{json.dumps(v)} is not 3 numbers")
+                else:
+                    need_number(where, f"{at}.{k}", v)
+        elif key == "road":
+            for k, v in need_object(where, at, value).items():
+                if k.endswith("Color"):
+                    need_color(where, f"{at}.{k}", v)
+                elif k in ("postSpacing", "postHeight", "pillarSpacing", "tile"):
+                    need_number(where, f"{at}.{k}", v, 0)
+        elif key == "water":
+            water = need_object(where, at, value)
+            if "height" in water:
+                need_number(where, f"{at}.height", water["height"])
+        elif key == "scatter":
+            if not isinstance(value, list):
+                raise ThemeError(where, at, "is not a list of rules")
+            for n, rule in enumerate(value):
+                check_rule(where, f"{at}[{n}]", need_object(where, f"{at}[{n}]", rule))
+        elif key == "swap":
+            for k, v in need_object(where, at, value).items():
+                if not isinstance(v, str):
+                    raise ThemeError(where, f"{at}.{k}", f"{json.dumps(v)} is not a kind of scenery")
+
+
+def check_rule(where, field, rule):
+    if not isinstance(rule.get("kind"), str):
+        raise ThemeError(where, f"{field}.kind", "missing (the kind of scenery to scatter)")
+    need_number(where, f"{field}.count", rule.get("count"), 0, 100000)
+    for k in ("near", "far", "minScale", "maxScale"):
+        if k in rule:
+            need_number(where, f"{field}.{k}", rule[k], 0)
+    if rule.get("near", 12.0) > rule.get("far", 120.0):
+        raise ThemeError(where, f"{field}.near", f"{rule['near']} is beyond far ({rule['far']})")
+
+
+def check_themes(themes, where):
+    need_object(where, "(top)", themes)
+    for section in ("times", "biomes"):
+        if section not in themes:
+            raise ThemeError(where, section, "missing")
+        need_object(where, section, themes[section])
+    for name, look in themes["times"].items():
+        look = need_object(where, f"times.{name}", look)
+        for key in ("sun", "sky", "horizon", "ground", "fog", "fogDensity", "ambient"):
+            if key not in look:
+                raise ThemeError(where, f"times.{name}.{key}", "missing")
+        for key in ("elevation", "azimuth", "color", "intensity"):
+            if key not in need_object(where, f"times.{name}.sun", look["sun"]):
+                raise ThemeError(where, f"times.{name}.sun.{key}", "missing")
+        check_look(where, f"times.{name}", look)
+    for name, biome in themes["biomes"].items():
+        biome = need_object(where, f"biomes.{name}", biome)
+        for key in ("terrain", "palette"):
+            if key not in biome:
+                raise ThemeError(where, f"biomes.{name}.{key}", "missing")
+        missing = [s for s in PALETTE_SLOTS if s not in need_object(where, f"biomes.{name}.palette", biome["palette"])]
+        if missing:
+            raise ThemeError(where, f"biomes.{name}.palette", f"has no {', '.join(missing)}")
+        check_dress(where, f"biomes.{name}", biome)
+    for name, dress in need_object(where, "dresses", themes.get("dresses", {})).items():
+        dress = need_object(where, f"dresses.{name}", dress)
+        check_dress(where, f"dresses.{name}", dress)
+        check_look(where, f"dresses.{name}", dress)
+
+
+def check_level_theme(own, where, themes):
+    """A level description's "theme" section; `where` names the level's file."""
+    own = need_object(where, "theme", own)
+    for key, section in (("biome", "biomes"), ("time", "times")):
+        if key == "biome" and key not in own:
+            raise ThemeError(where, "theme.biome", "missing")
+        if key in own and own[key] not in themes[section]:
+            raise ThemeError(where, f"theme.{key}", f"{json.dumps(own[key])} is not one of {THEMES.name}'s {section} "
+                             f"({', '.join(themes[section])})")
+    for n, extra in enumerate(([own["landmark"]] if "landmark" in own else []) + own.get("extras", [])):
+        field = "theme.landmark" if n == 0 and "landmark" in own else f"theme.extras[{n - ('landmark' in own)}]"
+        extra = need_object(where, field, extra)
+        if not isinstance(extra.get("kind"), str) and not isinstance(extra.get("kinds"), list):
+            raise ThemeError(where, f"{field}.kind", "missing (the kind of scenery to place)")
+        need_number(where, f"{field}.at", extra.get("at", 0.5), 0, 1)
+        for k in ("side", "height", "yaw", "spacing", "jitter", "turn"):
+            if k in extra:
+                need_number(where, f"{field}.{k}", extra[k])
+        for k in ("scale", "clear"):
+            if k in extra:
+                need_number(where, f"{field}.{k}", extra[k], 0)
+    check_dress(where, "theme", own)
+    check_look(where, "theme", own)
 
 
 def theme_of(level, number, themes=None, dress=None):
@@ -60,15 +228,13 @@ def theme_of(level, number, themes=None, dress=None):
     (a name under "dresses", as a variant of the scene gives it: "snow") is laid over the result, so
     the level keeps its shape, landmark and time of day but wears the dress's colours and scenery."""
     themes = themes or load_themes()
-    own = level.get("theme")
-    if not own:
-        raise SystemExit(f"level {number}: no \"theme\" section (see docs/levels.md)")
-    biome_name = own.get("biome")
-    if biome_name not in themes["biomes"]:
-        raise SystemExit(f"level {number}: no biome {biome_name!r} in {THEMES.name}")
+    where = f"assets/levels/level{number}.json"
+    if "theme" not in level:
+        raise ThemeError(where, "theme", "missing (see docs/levels.md, \"Themes and scenery\")")
+    own = level["theme"]
+    check_level_theme(own, where, themes)
+    biome_name = own["biome"]
     time_name = own.get("time", "noon")
-    if time_name not in themes["times"]:
-        raise SystemExit(f"level {number}: no time of day {time_name!r} in {THEMES.name}")
     theme = merged(themes["biomes"][biome_name], themes["times"][time_name])
     theme = merged(theme, {k: v for k, v in own.items() if k not in ("biome", "time")})
     theme["biome"], theme["time"] = biome_name, time_name
@@ -82,7 +248,7 @@ def dressed(theme, name, themes, number):
     """`theme` in the dress `name`: its values laid over, and the scattered kinds it names swapped."""
     dress = themes.get("dresses", {}).get(name)
     if dress is None:
-        raise SystemExit(f"level {number}: no dress {name!r} in {THEMES.name}")
+        raise ThemeError(f"assets/{THEMES.name}", f"dresses.{name}", "missing (a variant asks for it)")
     swap = dress.get("swap", {})
     out = merged(theme, {k: v for k, v in dress.items() if k != "swap"})
     out["scatter"] = [{**rule, "kind": swap.get(rule["kind"], rule["kind"])} for rule in theme.get("scatter", [])]
@@ -233,7 +399,10 @@ def placements(track, theme, line):
         if clear > 0:
             clearings.append(r3([at[0], clear, at[2]]))
 
-    for extra in ([theme["landmark"]] if "landmark" in theme else []) + theme.get("extras", []):
+    where = f"assets/levels/level{track.number}.json"
+    own = ([("theme.landmark", theme["landmark"])] if "landmark" in theme else []) + \
+        [(f"theme.extras[{n}]", e) for n, e in enumerate(theme.get("extras", []))]
+    for field, extra in own:
         base, heading = point_at(line, extra.get("at", 0.5))
         side = extra.get("side", 150.0)
         origin = [base[0] + right_dir(heading)[0] * side, 0.0, base[2] + right_dir(heading)[2] * side]
@@ -251,6 +420,11 @@ def placements(track, theme, line):
                       origin[2] + heading_dir(heading)[2] * along + right_dir(heading)[2] * away]
                 if extra.get("jitter"):
                     at = [at[0] + rng.uniform(-1, 1) * extra["jitter"], at[1], at[2] + rng.uniform(-1, 1) * extra["jitter"]]
+                # The level's road may come back past the spot: the piece would stand on it.
+                near = min(math.hypot(q[0] - at[0], q[2] - at[2]) for q in line[0])
+                if near < half + CLEAR_OF_ROAD:
+                    raise ThemeError(where, f"{field}.side", f"puts a piece {near:.0f} m from the road's centre line "
+                                     f"(keep it {half + CLEAR_OF_ROAD:.0f} m or more away)")
                 kind = kinds[rng.randrange(len(kinds))]
                 put(kind, at, yaw + rng.uniform(-1, 1) * extra.get("turn", 0.0), extra.get("scale", 1.0),
                     "height" not in extra, extra.get("clear", 20.0))
@@ -271,14 +445,11 @@ def placements(track, theme, line):
 def scenery(track, theme, line):
     items, clearings = placements(track, theme, line)
     palette = theme["palette"]
-    missing = [s for s in PALETTE_SLOTS if s not in palette]
-    if missing:
-        raise SystemExit(f"level {track.number}: the theme's palette has no {missing}")
     rules = [dict(rule) for rule in theme.get("scatter", [])]
     return {"name": "Scenery", "components": [{"type": "Scenery", "fields": {
         "terrain": f"Tracks/Track{track.number}/World/Terrain", "rules": rules, "placed": items, "clearings": clearings,
         "palette": [palette[s] for s in PALETTE_SLOTS], "seed": theme.get("seed", track.number), "material": "WorldScenery",
-        "chunkSize": theme.get("chunkSize", 400.0)}}]}
+        "chunkSize": theme.get("chunkSize", 400.0), "roadWidth": track.width}}]}
 
 
 def terrain_path(line, step=12.0):

@@ -31,6 +31,20 @@ float hashed(std::uint32_t seed, std::uint32_t a, std::uint32_t b) {
 
 std::uint32_t seedOf(int seed) { return static_cast<std::uint32_t>(seed); }
 
+/// Beyond the road's edge, metres kept clear (the terrain's path cuts the corners of bends a little).
+constexpr float kShoulder = 1.0f;
+/// Over the road, up to a rider's head and a gate's banner.
+constexpr float kHeadroom = 6.0f;
+
+/// Drops what a piece added to `mesh` since it held `vertices` corners and `indices` indices.
+void truncate(Mesh& mesh, size_t vertices, size_t indices) {
+    mesh.vertices.resize(vertices);
+    if (mesh.normals.size() > vertices) mesh.normals.resize(vertices);
+    if (mesh.uvs.size() > vertices) mesh.uvs.resize(vertices);
+    if (mesh.colors.size() > vertices) mesh.colors.resize(vertices);
+    mesh.triangles.resize(indices);
+}
+
 }  // namespace
 
 void SceneryRule::describe(FieldsBuilder<SceneryRule>& b) {
@@ -69,7 +83,7 @@ void Scenery::build() {
         const SceneryItem& item = placed[i];
         Vec3 at = item.position;
         if (item.onGround) at.y += groundUnder(at, 2.0f * item.scale);
-        pieces.push_back({&item.kind, at, item.yaw, item.scale, seedOf(seed) * 7u + static_cast<std::uint32_t>(i)});
+        pieces.push_back({&item.kind, at, item.yaw, item.scale, seedOf(seed) * 7u + static_cast<std::uint32_t>(i), true});
     }
     buildChunks(pieces);
 }
@@ -124,7 +138,7 @@ void Scenery::scatter(const SceneryRule& rule, std::uint32_t salt, std::vector<P
             if (ground < water + 0.3f) continue;
             at.y = ground;
         }
-        out.push_back({&rule.kind, at, 360.0f * hashed(s, k, 5), scale, s ^ (k * 2654435761u)});
+        out.push_back({&rule.kind, at, 360.0f * hashed(s, k, 5), scale, s ^ (k * 2654435761u), false});
     }
 }
 
@@ -145,8 +159,16 @@ void Scenery::buildChunks(const std::vector<Piece>& pieces) {
         MeshBuilder b(mesh);
         for (const Piece* p : members) {
             const Mat4 place = placeAt(p->position, {0, p->yaw, 0}, Vec3::one() * p->scale);
+            const size_t vertices = mesh.vertices.size(), indices = mesh.triangles.size();
             if (!addScenery(b, *p->kind, place, palette, p->seed)) {
                 engine().log().error("scenery: no kind \"" + *p->kind + "\" at " + gameObject().path());
+                continue;
+            }
+            if (overRoad(mesh, vertices)) {
+                truncate(mesh, vertices, indices);
+                if (p->placed)
+                    engine().log().error("scenery: the " + *p->kind + " placed at " + gameObject().path() +
+                                           " would stand on the road; left out");
                 continue;
             }
             placements_.push_back({*p->kind, p->position});
@@ -161,11 +183,40 @@ void Scenery::buildChunks(const std::vector<Piece>& pieces) {
     }
 }
 
+bool Scenery::overRoad(const Mesh& mesh, size_t first) const {
+    if (!terrain || roadWidth <= 0 || terrain->path.size() < 2) return false;
+    const std::vector<Vec3>& path = terrain->path;
+    const float reach = roadWidth * 0.5f + kShoulder;
+    Vec3 low = mesh.vertices.size() > first ? mesh.vertices[first] : Vec3{}, high = low;
+    for (size_t k = first; k < mesh.vertices.size(); ++k) {
+        low = {std::min(low.x, mesh.vertices[k].x), std::min(low.y, mesh.vertices[k].y), std::min(low.z, mesh.vertices[k].z)};
+        high = {std::max(high.x, mesh.vertices[k].x), std::max(high.y, mesh.vertices[k].y), std::max(high.z, mesh.vertices[k].z)};
+    }
+    for (size_t s = 0; s + 1 < path.size(); ++s) {
+        const Vec3 a = path[s], b = path[s + 1];
+        // Most stretches lie nowhere near the piece's bounds.
+        if (std::max(a.x, b.x) + reach < low.x || std::min(a.x, b.x) - reach > high.x || std::max(a.z, b.z) + reach < low.z ||
+            std::min(a.z, b.z) - reach > high.z)
+            continue;
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float lengthSq = std::max(1e-6f, dx * dx + dz * dz);
+        for (size_t k = first; k < mesh.vertices.size(); ++k) {
+            const Vec3 v = mesh.vertices[k];
+            const float t = std::clamp(((v.x - a.x) * dx + (v.z - a.z) * dz) / lengthSq, 0.0f, 1.0f);
+            const float ex = a.x + dx * t - v.x, ez = a.z + dz * t - v.z;
+            const float height = a.y + (b.y - a.y) * t;
+            if (ex * ex + ez * ez < reach * reach && v.y > height - 1.0f && v.y < height + kHeadroom) return true;
+        }
+    }
+    return false;
+}
+
 void Scenery::describe(TypeBuilder<Scenery>& b) {
     b.field("terrain", &Scenery::terrain)
         .field("rules", &Scenery::rules)
         .field("placed", &Scenery::placed)
         .field("clearings", &Scenery::clearings)
+        .field("roadWidth", &Scenery::roadWidth)
         .field("palette", &Scenery::palette)
         .field("chunkSize", &Scenery::chunkSize)
         .field("detailChunkSize", &Scenery::detailChunkSize)

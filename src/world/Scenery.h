@@ -60,6 +60,9 @@ public:
     std::vector<SceneryItem> placed;
     /// Round places the scatter keeps clear (around the placed pieces): x and z the centre, y the radius.
     std::vector<Vec3> clearings;
+    /// The road's width: no piece may reach over the road along the terrain's path, from a metre
+    /// under it to well over a rider's head (a piece that would is left out; a placed one is logged).
+    float roadWidth = 0.0f;
     /// A colour per SceneryColor slot.
     std::vector<Color> palette;
     float chunkSize = 400.0f;
@@ -92,11 +95,15 @@ private:
         Vec3 position;
         float yaw, scale;
         std::uint32_t seed;
+        /// Put there by the level builder (not scattered).
+        bool placed = false;
     };
 
     void scatter(const SceneryRule& rule, std::uint32_t salt, std::vector<Piece>& out) const;
     float groundUnder(Vec3 at, float radius) const;
     void buildChunks(const std::vector<Piece>& pieces);
+    /// True when one of the mesh's corners from `first` on stands on or over the road.
+    bool overRoad(const Mesh& mesh, size_t first) const;
 
     bool built_ = false;
     std::vector<Placement> placements_;
