@@ -260,11 +260,19 @@ def dressed(theme, name, themes, number):
 
 # ---------------------------------------------------------------- the road
 
+def drawn_ground(track):
+    """The height of the ground drawn beside the road on a level with ground: the collider's, lowered by
+    what the inner edge of the steepest banked bend dips below the centre line, so the ground never
+    cuts into the road there."""
+    tilt = max([p.get("tilt", 0.0) for p in track.level["pieces"] if "bank" in p] or [0.0])
+    return track.ground_height() - track.width / 2 * math.sin(math.radians(tilt))
+
+
 def road_strips(track, theme):
     """The visible road: each run cut into strips of STRIP_SEGMENTS stretches, each strip a RoadMesh with
     its trim beside it."""
     road = theme.get("road", {})
-    ground = track.ground_height()
+    ground = drawn_ground(track)
     on_ground = track.level.get("floor", "abyss") == "ground"
     strips = []
     for r, run in enumerate(track.runs):
@@ -350,7 +358,10 @@ def environment(theme):
 
 def terrain(track, theme, path):
     t = theme["terrain"]
-    base = track.ground_height() if track.level.get("floor", "abyss") == "ground" else track.start_height() + t.get("base", -30.0)
+    if track.level.get("floor", "abyss") == "ground":
+        base = drawn_ground(track)
+    else:
+        base = track.start_height() + t.get("base", -30.0)
     margin = t.get("margin", 650.0)
     water = water_height(track, theme)
     y0 = track.start_height()
