@@ -41,6 +41,20 @@ int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& option
     console.addCommand("screenshot", "screenshot FILE", "writes a PNG of the window", [&device](std::string_view rest) {
         if (rest.empty() || !device.screenshot(std::string(rest))) throw std::runtime_error("screenshot needs a writable PNG path");
     });
+    // Through the window's own event queue, as the window system reports it.
+    console.addCommand("focus", "focus lost|gained", "the window loses or gains the player's focus", [&device](std::string_view rest) {
+        if (rest != "lost" && rest != "gained") throw std::runtime_error("focus needs lost|gained");
+        device.pushFocusEvent(rest == "gained");
+    });
+    console.addCommand("render", "render", "prints what the last frame drew: shadow casters, shadowed draws, image size",
+                       [&device, &console](std::string_view) {
+                           const SceneRenderer::Stats& s = device.sceneRenderer().stats();
+                           console.print("shadowCasters = " + std::to_string(s.shadowCasters));
+                           console.print("shadowedDraws = " + std::to_string(s.shadowedDraws));
+                           console.print("drawCalls = " + std::to_string(s.drawCalls));
+                           console.print("billboards = " + std::to_string(s.billboards));
+                           console.print("renderSize = " + std::to_string(s.width) + "x" + std::to_string(s.height));
+                       });
     int status = 0;
     if (options.scriptPath == "-") {
         status = console.run(std::cin);
@@ -59,7 +73,6 @@ int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& option
 }  // namespace
 
 int runWindowed(Engine& engine, const CommandLine& options) {
-    engine.renderSettings() = options.render;
     auto device = DesktopDevice::open(engine, deviceOptions(options));
     if (!device) {
         std::cerr << "error: no window could be opened (is there a display?); try --headless\n";

@@ -6,6 +6,7 @@
 #include "menus/MenuCameraHome.h"
 #include "menus/MenuNotice.h"
 #include "menus/RideModeChoice.h"
+#include "menus/SettingsScreen.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
 #include "menus/VehicleSelection.h"
@@ -58,6 +59,7 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
     registry.add<MenuNotice>("MenuNotice");
+    registry.add<SettingsScreen>("SettingsScreen");
     limitFields(registry);
 }
 

@@ -82,6 +82,9 @@ public:
     void setBillboardSource(BillboardSource source);
     /// The 3D pass, with what the last frame drew.
     const SceneRenderer& sceneRenderer() const { return *scene_; }
+    /// Queues the window system's event for the window gaining or losing the focus, so the next frame
+    /// takes it in as it takes a real one (scripts and tests of what focus loss does).
+    void pushFocusEvent(bool focused);
 
 private:
     DesktopDevice(Engine& engine, const DesktopOptions& options);
