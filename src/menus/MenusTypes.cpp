@@ -1,6 +1,7 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/BikeStatsCard.h"
+#include "menus/LevelMedals.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuCameraHome.h"
@@ -9,6 +10,7 @@
 #include "menus/SettingsScreen.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
+#include "menus/StatsPanel.h"
 #include "menus/VehicleSelection.h"
 #include "menus/splash.h"
 #include "menus/vehicleselection1.h"
@@ -60,6 +62,8 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<ShowroomTurntable>("ShowroomTurntable");
     registry.add<MenuNotice>("MenuNotice");
     registry.add<SettingsScreen>("SettingsScreen");
+    registry.add<LevelMedals>("LevelMedals");
+    registry.add<StatsPanel>("StatsPanel");
     limitFields(registry);
 }
 
