@@ -157,7 +157,7 @@ def screen_fields():
 
 def template():
     tab_captions = [(p[0], p[1]) for p in PAGES] + [("Controls", "CONTROLS")]
-    tabs = [button(name, 265 + i * 250, 600, 230, 56, BUTTON, "ShowPage", str(i), caption, 26)
+    tabs = [button(name, 265 + i * 250, 590, 230, 56, BUTTON, "ShowPage", str(i), caption, 26)
             for i, (name, caption) in enumerate(tab_captions)]
     panel = {
         "name": "Panel",
