@@ -1,6 +1,9 @@
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
@@ -8,6 +11,7 @@
 #include "app/Runs.h"
 #include "platform/Scene.h"
 #include "platform/Engine.h"
+#include "platform/device/AudioDevice.h"
 #include "platform/device/DesktopAppServices.h"
 #include "platform/device/DesktopDevice.h"
 
@@ -19,6 +23,12 @@ std::unique_ptr<AppServices> makeAppServices(bool headless) {
 }
 
 namespace {
+
+std::string shownNumber(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 DesktopOptions deviceOptions(const CommandLine& options) {
     DesktopOptions d;
@@ -54,6 +64,12 @@ int runScripted(Engine& engine, DesktopDevice& device, const CommandLine& option
                            console.print("drawCalls = " + std::to_string(s.drawCalls));
                            console.print("billboards = " + std::to_string(s.billboards));
                            console.print("renderSize = " + std::to_string(s.width) + "x" + std::to_string(s.height));
+                       });
+    console.addCommand("listener", "listener", "prints the gain the sound device's listener has now",
+                       [&device, &console](std::string_view) {
+                           const AudioDevice* audio = device.audio();
+                           if (!audio) throw std::runtime_error("no sound device (the game is muted or found none)");
+                           console.print("listener = " + shownNumber(audio->listenerGain()));
                        });
     int status = 0;
     if (options.scriptPath == "-") {

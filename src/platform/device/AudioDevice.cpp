@@ -261,6 +261,12 @@ void AudioDevice::sync(const Scene& scene, Vec3 listenerPosition, Quat listenerR
     alListenerf(AL_GAIN, paused_ ? 0.0f : engine_.listenerGain());
 }
 
+float AudioDevice::listenerGain() const {
+    ALfloat gain = 0.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
 float AudioDevice::effectsVolume() const { return clamp01(engine_.playerSettings().effectsVolume); }
 
 float AudioDevice::musicVolume() const { return clamp01(engine_.playerSettings().musicVolume); }

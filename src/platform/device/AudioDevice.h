@@ -41,6 +41,8 @@ public:
     void forgetSources();
     /// Sources currently mirrored, for tests.
     size_t mirrored() const { return sources_.size(); }
+    /// The gain the device's listener has now, as OpenAL holds it (scripts check the volumes reach it).
+    float listenerGain() const;
     /// The tune playing (or fading in), for tests; null when none is.
     const AudioClip* music() const { return music_.clip; }
 

@@ -77,6 +77,8 @@ public:
     void drawableSize(int& width, int& height) const;
     /// True when the game sounds through a device.
     bool hasAudio() const { return audio_ != nullptr; }
+    /// The sound device, or null when the game is silent (--mute, or no device).
+    const AudioDevice* audio() const { return audio_.get(); }
     /// Which button each pointer holds.
     const PointerRouter& pointers() const { return pointers_; }
     /// Lets the game add sprites (its particles) to each frame's 3D view.
