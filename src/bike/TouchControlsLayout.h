@@ -4,7 +4,9 @@
 // shrinks about its anchor by the touch-controls size, labels with it, and
 // for the left hand the layout is mirrored, pedals on the left and steering
 // on the right. The scene's layout is the one at size 1, right-handed; what
-// `keepInPlace` lists (the dashboard in the middle) stays as laid out.
+// `keepInPlace` lists (the dashboard in the middle) stays as laid out, and
+// what `keepOrder` lists (the steering pair) moves across as a group, its
+// left button still on the left.
 
 #include <optional>
 #include <vector>
@@ -22,6 +24,8 @@ class TouchControlsLayout : public Component {
 public:
     /// Children left as the scene lays them out.
     std::vector<GameObject*> keepInPlace;
+    /// Controls listed left to right whose order the left-hand layout keeps.
+    std::vector<GameObject*> keepOrder;
 
     /// Lays the controls out for `scale` and `leftHanded` from the scene's own layout.
     void layOut(float scale, bool leftHanded);
@@ -36,6 +40,8 @@ private:
     struct Placed {
         UIRect* rect;
         Vec3 anchor, offset, size;
+        /// Where in keepOrder, if listed there.
+        std::optional<size_t> order;
     };
     struct Lettered {
         TextLabel* label;
