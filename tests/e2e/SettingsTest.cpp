@@ -44,7 +44,7 @@ TEST(SettingsInTheGame, WhatOneRunChoosesTheNextReadsAndActsOn) {
     const auto store = dir.path() / "progress.db";
     std::string choose = "store set TotalEarning 1250\nstore set UnlockedLevel 3\nstore set Vehicle3 1\n";
     for (const auto& [name, value] : kChoices) choose += std::string("setting ") + name + " " + value + "\n";
-    choose += "bind throttle key 0 I\n";
+    choose += "bind throttle key 0 I\nbind throttle pad 0 X\n";
     auto first = runScript(choose, store);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.hasLine("bind: THROTTLE: key I")) << first.output;
@@ -57,7 +57,7 @@ TEST(SettingsInTheGame, WhatOneRunChoosesTheNextReadsAndActsOn) {
                           store);
     ASSERT_EQ(next.exitCode, 0) << next.output;
     for (const auto& [name, value] : kChoices) EXPECT_TRUE(next.hasLine(std::string(name) + " = " + value)) << name << "\n" << next.output;
-    EXPECT_TRUE(next.hasLine("throttle = key I,W pad RightTrigger,LeftStickUp")) << next.output;
+    EXPECT_TRUE(next.hasLine("throttle = key I,W pad X,LeftStickUp")) << next.output;
     EXPECT_EQ(next.value("TotalEarning"), "1250");
     EXPECT_EQ(next.value("UnlockedLevel"), "3");
     EXPECT_EQ(next.value("Vehicle3"), "1");
