@@ -203,7 +203,7 @@ std::string InputBindings::save(InputDevice device) const {
 
 bool InputBindings::load(InputDevice device, std::string_view text, std::string& error) {
     // Built aside and checked whole, so a damaged table changes nothing.
-    Table read{};
+    Table read;
     std::array<bool, kRideActionCount> seen{};
     std::vector<std::string_view> used;
     for (std::string_view entry : split(text, ' ')) {
