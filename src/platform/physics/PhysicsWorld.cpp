@@ -885,6 +885,7 @@ private:
 /// A tyre running into a loose body pushes it out of its way, as hard as a contact of the two
 /// (restitution 0.3) would: along the line from the body's point to the wheel where they met, only
 /// while closing.
+/// `normalOnOther` is the other body's outward normal at `point`, towards the wheel.
 void shoveLooseBody(BodySlot& wheelBody, BodySlot& other, Vec3 hub, Vec3 point, Vec3 normalOnOther) {
     if (other.body->isKinematic || wheelBody.body->isKinematic) return;
     btRigidBody& mine = *wheelBody.rigid;
@@ -940,7 +941,7 @@ void sweepWheels(const PhysicsWorld& owner, PhysicsWorld::Impl& impl) {
                 // board lodged against the frame and carried along) is left to the frame's own contact:
                 // shoving it again every step, along a normal that flips as it tumbles, pumps both up.
                 if (!impl.touching.markSeen(key)) {
-                    shoveLooseBody(*s->body, *other, hub, point, -normal);
+                    shoveLooseBody(*s->body, *other, hub, point, normal);
                     impl.touching.add(key);
                     impl.contacts.push_back({wheel, childCollider(*other, i), s->body->body, other->body, point, normal,
                                              preStepPointVelocity(s->body, point), preStepPointVelocity(other, point)});
