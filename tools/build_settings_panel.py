@@ -36,7 +36,7 @@ PAGES = [
      "Pausing a ride silences everything until it goes on."),
     ("Graphics", "GRAPHICS", [("quality", "QUALITY"), ("shadows", "SHADOWS"), ("shadowResolution", "SHADOW DETAIL"),
                               ("particles", "PARTICLES"), ("renderScale", "RENDER SCALE")],
-     "LOW keeps 60 frames a second on a modest machine. A quality level brings its own shadows."),
+     "LOW is the lightest: pick it when the ride stutters. A quality level brings its own shadows."),
     ("Ride", "RIDE", [("speedUnits", "SPEED UNITS"), ("cameraView", "CAMERA VIEW"), ("ghost", "GHOST"),
                       ("touchSize", "TOUCH CONTROLS SIZE"), ("leftHanded", "LEFT-HANDED CONTROLS"),
                       ("pauseOnFocusLoss", "PAUSE ON FOCUS LOSS")],
