@@ -215,7 +215,9 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
         }
     }
     // Near to far for opaque (cheaper: hidden pixels fail the depth test), far to near for blending.
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    // Opaque items go by their far side, so what spreads under everything (the ground, water) comes
+    // after the road and the things standing on it, and only its uncovered pixels are shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth + a.radius < b.depth + b.radius; });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     lightList_.collect(lights_);
 }
