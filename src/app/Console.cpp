@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/ReplayCommands.h"
 #include "bike/Autopilot.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
@@ -98,6 +99,14 @@ std::string waitRange() { return "0 to " + std::to_string(static_cast<long>(Cons
 
 std::string framesRange() { return "a whole number from 0 to " + std::to_string(Console::kMaxFrames); }
 
+/// A stored value as `store` prints it; a long text (a ghost, a kept ride) shows its start and its length.
+std::string shownValue(const std::string& value) {
+    constexpr size_t kLongest = 120;
+    constexpr size_t kShownStart = 40;
+    if (value.size() <= kLongest) return value;
+    return value.substr(0, kShownStart) + "...\" (" + std::to_string(value.size() - 2) + " characters)";
+}
+
 std::string showTime(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -151,6 +160,7 @@ void Console::addBuiltInCommands() {
         cmdButton("release", rest);
     });
     add("bot", "bot on|off", "the autopilot takes or hands back the ridden bike", &Console::cmdBot);
+    addReplayCommands(*this, engine_);
     addCommand("echo", "echo TEXT", "prints TEXT", [this](std::string_view rest) { print(std::string(rest)); });
 }
 
@@ -337,11 +347,11 @@ void Console::cmdStore(std::string_view rest) {
     auto [verb, args] = word(rest);
     SettingsStore& store = engine_.store();
     if (verb == "dump") {
-        for (const auto& [key, value] : store.dump()) print(key + " = " + value);
+        for (const auto& [key, value] : store.dump()) print(key + " = " + shownValue(value));
     } else if (verb == "get") {
         if (args.empty()) throw ConsoleError("store get needs a key");
         for (const auto& [key, value] : store.dump())
-            if (key == args) return print(key + " = " + value);
+            if (key == args) return print(key + " = " + shownValue(value));
         print(std::string(args) + " = (unset)");
     } else if (verb == "set") {
         auto [key, value] = word(args);

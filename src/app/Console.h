@@ -38,6 +38,8 @@ public:
     void runLine(std::string_view line);
     /// Adds a command of the run (the window adds `screenshot FILE`); `help` lists it with the others.
     void addCommand(std::string name, std::string usage, std::string about, std::function<void(std::string_view rest)> handler);
+    /// Writes one line of output, as the commands do.
+    void print(const std::string& line);
 
 private:
     struct Command {
@@ -70,7 +72,6 @@ private:
     void cmdAxis(std::string_view rest);
     void cmdButton(std::string_view command, std::string_view rest);
     void cmdBot(std::string_view rest);
-    void print(const std::string& line);
 
     Engine& engine_;
     std::function<bool()> advanceFrame_;

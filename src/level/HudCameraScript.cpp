@@ -244,6 +244,8 @@ void HudCameraScript::LevelComplete() {
 Routine HudCameraScript::finish() {
     co_await WaitSeconds{2.0f};
     writeCompleteOutcome(engine().store(), mytime);
+    // The ride recorder beside this controller keeps a best finishing ride as the level's ghost.
+    gameObject().sendMessage("KeepIfBest");
     engine().scenes().loadAsync(scenes::GameOver);
 }
 

@@ -133,6 +133,8 @@ public:
     static std::string clockText(float seconds);
     /// The points the end zone of the level being ridden asks for; 0 when it asks for none.
     int requiredScore() const;
+    /// The bike has crossed the finish (LevelComplete has run) in this ride.
+    bool finishing() const { return finishing_; }
 
     void awake() override;
     void start() override;
