@@ -51,12 +51,12 @@ void drawFrames(benchmark::State& state, tw::DesktopDevice& device) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-/// The game's own gameplay scene mid-ride: `level` on bike 1, ridden by the autopilot, follow
-/// camera, HUD and dust.
-void renderGameplay(benchmark::State& state, int level, tw::RenderSettings settings) {
+/// The game's own gameplay scene (or the snow ride) mid-ride: `level` on bike 1, ridden by the
+/// autopilot, follow camera, HUD and dust (and falling snow).
+void renderGameplay(benchmark::State& state, int level, tw::RenderSettings settings, const char* sceneName = "Gameplay") {
     auto engine = tw::test::makeEngine();
     engine->renderSettings() = settings;
-    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, level);
+    tw::HudCameraScript* hud = tw::test::startGameplay(*engine, level, 1, sceneName);
     if (!hud) {
         state.SkipWithError("the gameplay scene does not load");
         return;
@@ -118,6 +118,10 @@ void registerAll() {
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
                                                    [level, s](benchmark::State& st) { renderGameplay(st, level, s); }));
+    // The snow ride's falling snow against the same levels at the default quality.
+    for (int level : {1, 6})
+        configure(benchmark::RegisterBenchmark(caseName("GameplaySnow/level:" + std::to_string(level), defaults).c_str(),
+                                               [level, defaults](benchmark::State& st) { renderGameplay(st, level, defaults, "Game Play 1"); }));
     configure(benchmark::RegisterBenchmark(caseName("Showcase", defaults).c_str(),
                                            [defaults](benchmark::State& st) { renderScene(st, "test_render_showcase", defaults); }));
     configure(benchmark::RegisterBenchmark(caseName("InterfaceOnly", defaults).c_str(),

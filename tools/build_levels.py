@@ -3,8 +3,8 @@
 
 Run from the repository root after editing assets/levels/*.json or assets/bikes.json:
 
-    python3 tools/build_levels.py            # rewrites assets/scenes/Gameplay.json in place
-    python3 tools/build_levels.py --check    # exits 1 when Gameplay.json is out of date
+    python3 tools/build_levels.py            # rewrites assets/scenes/Gameplay.json and its variants in place
+    python3 tools/build_levels.py --check    # exits 1 when one of them is out of date
     python3 tools/build_levels.py --calibrate build/src/tarnwick
         # rides every level with every bike on the autopilot and sets each level's
         # levelTime so that the slowest bike has MARGIN spare at every gate
@@ -15,11 +15,13 @@ bikes under "Bikes", the shared score effects "ScoreEffects", the level
 controller's `levels`, `BicycleList`, `vehicles` and `CheckPoints`, and the
 helicopter fly-bys under "FlyBys" (tools/flyby.py). Every
 other object and field (the canvas and HUD above all) is kept as it is: the
-file is read again right before it is written. See docs/levels.md for the
-level description format.
+file is read again right before it is written. Then every variant described in
+assets/variants/ (the snow ride, say) is made from the finished gameplay scene by
+tools/variants.py. See docs/levels.md for the level description format.
 """
 
 import argparse
+import copy
 import json
 import math
 import re
@@ -28,11 +30,13 @@ import sys
 from pathlib import Path
 
 import flyby
+import variants
 
 ROOT = Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "scenes" / "Gameplay.json"
 LEVELS = ROOT / "assets" / "levels"
 BIKES = ROOT / "assets" / "bikes.json"
+TEMPLATE = ROOT / "assets" / "templates" / "Bike.json"
 
 PROP_KINDS = ["speed10", "speed20", "barrier2", "billboard3", "folding1", "billboard2", "billboard1",
               "folding5", "Cart1", "bench1", "booth2", "booth1", "warning", "detour"]
@@ -55,6 +59,13 @@ MARGIN = [1.38, 1.38, 1.35, 1.35, 1.30, 1.30, 1.30, 1.30, 1.28, 1.28, 1.25, 1.25
 
 
 # ---------------------------------------------------------------- maths
+
+# The fail zone under a level catches a bike that leaves it anywhere, however far it flies or rides
+# off the edge of the ground: wider than any level by kilometres, and deep enough that a long fall
+# cannot pass through it between two physics steps.
+CATCH_SPAN = 8000.0
+CATCH_DEPTH = 20.0
+
 
 def rot_matrix(pitch, yaw, roll):
     """Rotation of Euler angles in degrees, about z, then x, then y (as the engine applies them)."""
@@ -346,12 +357,13 @@ class Track:
             ground = obj("Ground", [cx, self.low[1] - 0.03, cz], None, [sx / 10, 1, sz / 10], tag=self.level.get("groundTag", "dirt"),
                          components=[mesh(self.level.get("groundMaterial", "TrackGround2"), "plane", shadows=False),
                                      box(center=[0, -0.5, 0], size=[10, 1, 10])])
-            catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [sx * 3, 2, sz * 3], tag="LevelFail",
+            catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN], tag="LevelFail",
                         components=[box(trigger=True)])
             return obj("Floor", children=[ground, catch])
         water = obj("Water", [cx, self.low[1] - 12, cz], None, [sx / 10, 1, sz / 10],
                     components=[mesh(self.level.get("waterMaterial", "TestRenderGlass"), "plane", shadows=False)])
-        catch = obj("FallZone", [cx, self.low[1] - 9, cz], None, [sx, 2, sz], tag="LevelFail", components=[box(trigger=True)])
+        catch = obj("FallZone", [cx, self.low[1] - 9 - CATCH_DEPTH / 2, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN],
+                    tag="LevelFail", components=[box(trigger=True)])
         return obj("Floor", children=[water, catch])
 
     def spawn_group(self):
@@ -363,14 +375,38 @@ class Track:
 
 # ---------------------------------------------------------------- bikes
 
+def template_surfaces():
+    """The Bike template's surface table, entry by entry."""
+    root = json.loads(TEMPLATE.read_text())
+    control = next(c for c in root["components"] if c["type"] == "BikeControl")
+    return control["fields"]["bikeSetting"]["hitGround"]
+
+
+def surface_table(grips):
+    """The template's surface table with this bike's own grip on the surfaces `grips` names (its tyres)."""
+    table = copy.deepcopy(template_surfaces())
+    unknown = set(grips) - {h["tag"] for h in table}
+    if unknown:
+        raise SystemExit(f"surfaceGrip names surfaces the Bike template has no entry for: {sorted(unknown)}")
+    for entry in table:
+        if entry["tag"] in grips:
+            entry["grip"] = grips[entry["tag"]]
+    return table
+
+
 def bike_instance(number, bike):
     path = f"Bikes/Bike{number}"
     setting = dict(bike.get("bikeSetting", {}))
+    if "surfaceGrip" in bike:
+        setting["hitGround"] = surface_table(bike["surfaceGrip"])
     overrides = [
         {"path": "", "type": "BikeControl", "fields": {"controlMode": 2, "activeControl": True, "bikeSetting": setting}},
     ]
     for part in ("Body/Tank", "Body/Fender"):
         overrides.append({"path": part, "type": "MeshRenderer", "fields": {"material": bike["paint"]}})
+    for part in ("Body/AxleFront/WheelFront/Tyre", "Body/AxleBack/WheelBack/Tyre"):
+        if "tyre" in bike:
+            overrides.append({"path": part, "type": "MeshRenderer", "fields": {"material": bike["tyre"]}})
     burst = {"type": "ParticleSystem", "fields": {"emitting": True, "emissionRate": 60.0, "startColor": [1.0, 0.85, 0.2, 0.9],
                                                   "startSize": 0.12, "startSpeed": 2.5, "lifetime": 0.5, "spread": 1.0,
                                                   "maxParticles": 60}}
@@ -456,15 +492,17 @@ def check_props(tracks):
 def generate():
     """Everything the descriptions decide, ready to splice into the scene."""
     levels = load_levels()
-    bikes = json.loads(BIKES.read_text())
+    every_bike = json.loads(BIKES.read_text())
+    # The gameplay scene rides the showroom's bikes; a variant's own bikes carry its name.
+    bikes = [b for b in every_bike if "variant" not in b]
     if len(bikes) != 8:
-        raise SystemExit(f"{len(bikes)} bikes in {BIKES}; the showroom has 8")
+        raise SystemExit(f"{len(bikes)} bikes in {BIKES} without a variant; the showroom has 8")
     tracks = [Track(level, k + 1) for k, level in enumerate(levels)]
     roots = [t.build() for t in tracks]
     check_props(tracks)
     check_scores(tracks)
     spawn_groups = [t.spawn_group() for t in tracks]
-    return {"tracks": tracks, "roots": roots, "spawns": spawn_groups, "bikes": bikes}
+    return {"tracks": tracks, "roots": roots, "spawns": spawn_groups, "bikes": bikes, "every_bike": every_bike}
 
 
 def splice(scene, parts):
@@ -493,9 +531,9 @@ def splice(scene, parts):
     return scene
 
 
-def ride(exe, level, bike):
+def ride(exe, level, bike, scene="Gameplay"):
     """Gate times (seconds since the scene loaded) of one autopilot ride, or None when it failed."""
-    script = (f"store set Vehicle {bike}\nstore set Level {level}\nload Gameplay\nframes 1\n"
+    script = (f"store set Vehicle {bike}\nstore set Level {level}\nload {scene}\nframes 1\n"
               "call HudCameraScript.ObjectiveOk\ncall HudCameraScript.ActiveCam\nbot on\nwait 400\n"
               "store get GameOver\nstore get Time\n")
     out = subprocess.run([exe, "--headless", "--store", ":memory:", "--script", "-"], input=script,
@@ -506,6 +544,16 @@ def ride(exe, level, bike):
         int(re.search(r"^Time = (\d+)", out, re.M).group(1))
 
 
+def riders():
+    """(scene, bike number) of every bike that rides the levels: the gameplay scene's eight and each
+    variant's own, since the variants share the levels' clocks."""
+    every_bike = json.loads(BIKES.read_text())
+    out = [("Gameplay", k) for k in range(1, 9)]
+    for _, variant in variants.load_variants():
+        out += [(variant["sceneName"], k + 1) for k in range(len(variants.variant_bikes(every_bike, variant)))]
+    return out
+
+
 def calibrate(exe):
     files = sorted(LEVELS.glob("level*.json"), key=lambda f: int("".join(ch for ch in f.stem if ch.isdigit())))
     failed = False
@@ -514,10 +562,10 @@ def calibrate(exe):
         level = json.loads(text)
         # Gate k (the end is the last) must be reached with the clock at levelTime + 25 (k - 1).
         worst = []
-        for bike in range(1, 9):
-            result = ride(exe, n, bike)
+        for scene, bike in riders():
+            result = ride(exe, n, bike, scene)
             if result is None:
-                print(f"level {n}: bike {bike} did not finish")
+                print(f"level {n}: bike {bike} of {scene} did not finish")
                 failed = True
                 continue
             gates, left = result
@@ -545,15 +593,26 @@ def main():
     parts = generate()
     # Read right before writing: the camera and HUD work edits the same file.
     text = SCENE.read_text()
-    out = json.dumps(splice(json.loads(text), parts), indent=1) + "\n"
+    scene = splice(json.loads(text), parts)
+    outputs = [(SCENE, scene)]
+    for _, variant in variants.load_variants():
+        outputs.append((variants.SCENES / variant["scene"],
+                        variants.apply(scene, variant, parts["every_bike"], bike_instance)))
+    stale = []
+    for path, content in outputs:
+        out = json.dumps(content, indent=1) + "\n"
+        old = path.read_text() if path.exists() else None
+        if out == old:
+            continue
+        stale.append(path)
+        if not args.check:
+            path.write_text(out)
     if args.check:
-        if out != text:
-            print("assets/scenes/Gameplay.json is out of date; run tools/build_levels.py")
-            return 1
-        return 0
-    if out != text:
-        SCENE.write_text(out)
-    print(f"wrote {SCENE.relative_to(ROOT)}")
+        for path in stale:
+            print(f"{path.relative_to(ROOT)} is out of date; run tools/build_levels.py")
+        return 1 if stale else 0
+    for path, _ in outputs:
+        print(f"wrote {path.relative_to(ROOT)}")
     return 0
 
 

@@ -13,7 +13,10 @@ Each card shows the bike's "name", its engine power (bikeSetting.bikePower),
 tyre grip (bikeSetting.stiffness against the shared Bike template's, so 1.2
 means 20 % more grip than the template's tyres), boost power
 (bikeSetting.shiftPower) and its measured "topSpeed", in the same speed unit as
-the dashboard. Only the showroom's `bikeStats` list is replaced; the
+the dashboard. The road showroom (`VehicleSelection`) shows the bikes without a
+"variant"; the snow showroom (`vehicleselection1`) shows the "snow" bikes, with
+the grip they keep on snow (their surfaceGrip there) and the top speed they
+reach on a snow road. Only the showrooms' `bikeStats` lists are replaced; the
 rest of Mainmenu.json stays as it is. tests/menus/ShowroomCardsTest.cpp rides
 the gameplay bikes again and fails when a card no longer tells the truth.
 """
@@ -26,6 +29,8 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+import build_levels
 
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -65,21 +70,39 @@ def template_setting():
     return control["fields"]["bikeSetting"]
 
 
+# Which showroom sells which bikes: its controller's object and type, and the "variant" of its bikes.
+SHOWROOMS = [("VehicleSelectionScript", "VehicleSelection", None), ("SnowSelectionScript", "vehicleselection1", "snow")]
+
+
+def surface_grip(bike, standard):
+    """The share of grip the bike keeps on its showroom's surface: its own, or the template's entry."""
+    if bike.get("variant") is None:
+        return 1.0
+    own = bike.get("surfaceGrip", {})
+    if bike["variant"] in own:
+        return own[bike["variant"]]
+    entry = next((h for h in standard["hitGround"] if h["tag"] == bike["variant"]), {})
+    return entry.get("grip", 1.0)
+
+
 def card(bike, standard):
     setting = {**standard, **bike["bikeSetting"]}
     if "topSpeed" not in bike:
         raise SystemExit(f"bike {bike['name']!r} has no measured topSpeed; run with --measure")
+    grip = setting["stiffness"] * surface_grip(bike, standard) / standard["stiffness"]
     return {"displayName": bike["name"], "power": setting["bikePower"], "topSpeed": bike["topSpeed"],
-            "grip": round(setting["stiffness"] / standard["stiffness"], 3), "boost": setting["shiftPower"]}
+            "grip": round(grip, 3), "boost": setting["shiftPower"]}
 
 
 def with_cards(scene, bikes):
-    showroom = next(o for o in scene["objects"] if o["name"] == "VehicleSelectionScript")
-    fields = next(c for c in showroom["components"] if c["type"] == "VehicleSelection")["fields"]
-    if len(fields.get("vehicleList", [])) != len(bikes):
-        raise SystemExit(f"the showroom shows {len(fields.get('vehicleList', []))} bikes; bikes.json has {len(bikes)}")
     standard = template_setting()
-    fields["bikeStats"] = [card(b, standard) for b in bikes]
+    for holder, kind, variant in SHOWROOMS:
+        showroom = next(o for o in scene["objects"] if o["name"] == holder)
+        fields = next(c for c in showroom["components"] if c["type"] == kind)["fields"]
+        sold = [b for b in bikes if b.get("variant") == variant]
+        if len(fields.get("vehicleList", [])) != len(sold):
+            raise SystemExit(f"{holder} shows {len(fields.get('vehicleList', []))} bikes; bikes.json has {len(sold)} for it")
+        fields["bikeStats"] = [card(b, standard) for b in sold]
     return scene
 
 
@@ -88,7 +111,7 @@ def with_cards(scene, bikes):
 def measuring_assets(folder, bike):
     """An assets folder that is the game's own plus one scene: the flat test road with a bike of the
     shared template carrying `bike`'s tuning, given as a scene override exactly as the gameplay scene
-    gives it, so it is in place before the bike wakes."""
+    gives it, so it is in place before the bike wakes. A variant's bike rides a road of its surface."""
     for entry in ASSETS.iterdir():
         if entry.name != "scenes":
             (folder / entry.name).symlink_to(entry)
@@ -99,8 +122,13 @@ def measuring_assets(folder, bike):
             (scenes / entry.name).symlink_to(entry)
     road = json.loads(TEST_ROAD.read_text())
     rider = next(o for o in road["objects"] if o.get("template") == "Bike")
-    rider["overrides"] = [{"path": "", "type": "BikeControl",
-                           "fields": {"activeControl": True, "bikeSetting": bike["bikeSetting"]}}]
+    setting = dict(bike["bikeSetting"])
+    if "surfaceGrip" in bike:
+        setting["hitGround"] = build_levels.surface_table(bike["surfaceGrip"])
+    rider["overrides"] = [{"path": "", "type": "BikeControl", "fields": {"activeControl": True, "bikeSetting": setting}}]
+    if bike.get("variant"):
+        for tile in next(o for o in road["objects"] if o["name"] == "Street")["children"]:
+            tile["tag"] = bike["variant"]
     (scenes / "top_speed.json").write_text(json.dumps(road))
     build = json.loads((ASSETS / "scenes" / "build.json").read_text())
     build.append({"name": "TopSpeed", "file": "top_speed.json"})

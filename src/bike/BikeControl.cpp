@@ -83,6 +83,7 @@ void BikeControl::awake() {
         t.setLocalPosition({0.0f, local.y, local.z});
     }
     for (WheelComponent& w : wheels) setUpWheelCollider(*w.collider);
+    frontStiffness_ = bikeSetting.stiffness;
 }
 
 WheelComponent BikeControl::SetWheelComponent(Transform* wheel, Transform* axle, bool drive, float maxSteer) {
@@ -259,15 +260,15 @@ void BikeControl::driveWheel(int i) {
     if (Collider* own = w.wheel->gameObject().getComponent<Collider>(); own && own != w.collider) own->setEnabled(crash);
 
     brakeAndGrip(w, isRear(i));
-    if (isRear(i)) {
-        const float grip = bikeSetting.stiffness / slip;
-        WheelFrictionCurve forward = w.collider->forwardFriction;
-        forward.stiffness = grip;
-        w.collider->forwardFriction = forward;
-        WheelFrictionCurve sideways = w.collider->sidewaysFriction;
-        sideways.stiffness = grip;
-        w.collider->sidewaysFriction = sideways;
-    }
+    // The rear tyre's grip follows the tuning and the slide every step; the front keeps its own from
+    // creation. Both lose the share the ground under them takes (snow, say).
+    const float grip = (isRear(i) ? bikeSetting.stiffness / slip : frontStiffness_) * surfaceGrip(w);
+    WheelFrictionCurve forward = w.collider->forwardFriction;
+    forward.stiffness = grip;
+    w.collider->forwardFriction = forward;
+    WheelFrictionCurve sideways = w.collider->sidewaysFriction;
+    sideways.stiffness = grip;
+    w.collider->sidewaysFriction = sideways;
     boost();
 
     const float dt = engine().time().deltaTime;
@@ -495,10 +496,7 @@ void BikeControl::surfaceEffects(int i, const WheelHit& hit) {
     if (!ps || !sound) return;
 
     const float sideSlip = std::fabs(hit.sidewaysSlip);
-    const std::string* surface = hit.collider ? &hit.collider->gameObject().tag() : nullptr;
-    const HitGround* ground = nullptr;
-    for (const HitGround& h : bikeSetting.hitGround)
-        if (surface && h.tag == *surface) ground = &h;  // the last matching entry wins
+    const HitGround* ground = surfaceOf(hit);
     const bool rolling = ground && ground->grounded && speed > 5.0f && !brake;
     if (ground) {
         surfaceClip(*sound, *ground, (brake || sideSlip > 0.5f) && speed > 1.0f, rolling);
@@ -522,6 +520,22 @@ void BikeControl::surfaceEffects(int i, const WheelHit& hit) {
         // Stopped once silent, so the next sound this wheel makes starts on the ground's own clip.
         if (sound->volume == 0.0f && sound->isPlaying()) sound->stop();
     }
+}
+
+const HitGround* BikeControl::surfaceOf(const WheelHit& hit) const {
+    if (!hit.collider) return nullptr;
+    const std::string& surface = hit.collider->gameObject().tag();
+    const HitGround* ground = nullptr;
+    for (const HitGround& h : bikeSetting.hitGround)
+        if (h.tag == surface) ground = &h;  // the last matching entry wins
+    return ground;
+}
+
+float BikeControl::surfaceGrip(const WheelComponent& w) const {
+    WheelHit hit;
+    if (!w.collider->getGroundHit(hit)) return 1.0f;
+    const HitGround* ground = surfaceOf(hit);
+    return ground ? ground->grip : 1.0f;
 }
 
 void BikeControl::wheelParticlesOff(int i) {

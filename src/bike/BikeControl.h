@@ -156,9 +156,16 @@ private:
     void boostSound(bool firing);
     void boostExhaust(bool firing);
     void surfaceEffects(int i, const WheelHit& hit);
+    /// The surface entry for the ground `hit` touched (the last entry naming its tag); null when none does.
+    const HitGround* surfaceOf(const WheelHit& hit) const;
+    /// The grip the ground under `w` left its tyre in the last physics step; 1 off the ground.
+    float surfaceGrip(const WheelComponent& w) const;
     void wheelParticlesOff(int i);
     void engineSound();
     GameObject* wheelParticle(int i);
+
+    /// The front tyre's friction stiffness as set at creation, before the ground takes its share.
+    float frontStiffness_ = 1.0f;
 };
 
 }  // namespace tw

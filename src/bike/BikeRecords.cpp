@@ -47,7 +47,8 @@ void HitGround::describe(FieldsBuilder<HitGround>& b) {
         .field("grounded", &HitGround::grounded)
         .field("brakeSound", &HitGround::brakeSound)
         .field("groundSound", &HitGround::groundSound)
-        .field("brakeColor", &HitGround::brakeColor);
+        .field("brakeColor", &HitGround::brakeColor)
+        .field("grip", &HitGround::grip);
 }
 
 void BikeSetting::describe(FieldsBuilder<BikeSetting>& b) {

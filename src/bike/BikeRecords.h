@@ -101,6 +101,9 @@ struct HitGround {
     AudioClip* groundSound = nullptr;
     /// Start colour of the wheel particles on it.
     Color brakeColor;
+    /// Share of the tyres' grip this surface leaves them: 1 full, less on loose or slippery ground.
+    /// A bike's own table says it per surface, so studded tyres can keep more of it on snow.
+    float grip = 1.0f;
 
     static void describe(FieldsBuilder<HitGround>& b);
 };

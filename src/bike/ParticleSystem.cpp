@@ -1,6 +1,7 @@
 #include "bike/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -15,7 +16,17 @@ void ParticleSystem::awake() {
     if (playOnAwake) play();
 }
 
-void ParticleSystem::play() { emitting = true; }
+void ParticleSystem::play() {
+    if (prewarm && !emitting) fill();
+    emitting = true;
+}
+
+void ParticleSystem::fill() {
+    while (static_cast<int>(particles_.size()) < maxParticles) {
+        spawnOne();
+        particles_.back().age = random01() * lifetime;
+    }
+}
 
 void ParticleSystem::stop() {
     emitting = false;
@@ -40,17 +51,31 @@ void ParticleSystem::spawnOne() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     Vec3 jitter{random01() * 2.0f - 1.0f, random01(), random01() * 2.0f - 1.0f};
     Vec3 dir = normalized(Vec3::up() + jitter * clamp01(spread));
+    Vec3 inBox{(random01() - 0.5f) * boxSize.x, (random01() - 0.5f) * boxSize.y, (random01() - 0.5f) * boxSize.z};
+    const Quat rotation = transform().rotation();
     LiveParticle p;
-    p.position = transform().position();
-    p.velocity = transform().rotation() * dir * startSpeed;
+    p.position = transform().position() + rotation * inBox;
+    p.velocity = rotation * dir * startSpeed;
     p.color = startColor;
     p.size = startSize;
+    p.phase = random01() * 6.2831853f;
     particles_.push_back(p);
+}
+
+void ParticleSystem::wrapIntoBox(LiveParticle& p, Vec3 centre, Quat rotation) const {
+    const Quat toLocal = inverse(rotation);
+    Vec3 local = toLocal * (p.position - centre);
+    auto fold = [](float v, float size) { return size > 0.0f ? v - size * std::floor(v / size + 0.5f) : v; };
+    Vec3 folded{fold(local.x, boxSize.x), fold(local.y, boxSize.y), fold(local.z, boxSize.z)};
+    if (folded != local) p.position = centre + rotation * folded;
 }
 
 void ParticleSystem::update() {
     float dt = engine().time().deltaTime;
     Vec3 fall = Vec3::down() * (9.81f * gravity * dt);
+    const bool wrapping = wrap && (boxSize.x > 0.0f || boxSize.y > 0.0f || boxSize.z > 0.0f);
+    const Vec3 centre = transform().position();
+    const Quat rotation = transform().rotation();
     for (size_t i = 0; i < particles_.size();) {
         LiveParticle& p = particles_[i];
         p.age += dt;
@@ -61,6 +86,11 @@ void ParticleSystem::update() {
         }
         p.velocity += fall;
         p.position += p.velocity * dt;
+        if (sway > 0.0f) {
+            // Two slow, unrelated beats per particle, so no two flakes wander in step.
+            p.position += Vec3{std::sin(p.age * 1.3f + p.phase), 0.0f, std::cos(p.age * 0.9f + p.phase)} * (sway * dt);
+        }
+        if (wrapping) wrapIntoBox(p, centre, rotation);
         ++i;
     }
     if (!emitting || emissionRate <= 0.0f) return;
@@ -82,6 +112,10 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& b) {
         .field("gravity", &ParticleSystem::gravity)
         .field("maxParticles", &ParticleSystem::maxParticles)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("boxSize", &ParticleSystem::boxSize)
+        .field("wrap", &ParticleSystem::wrap)
+        .field("sway", &ParticleSystem::sway)
+        .field("prewarm", &ParticleSystem::prewarm)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop)
         .op("Clear", &ParticleSystem::clear);

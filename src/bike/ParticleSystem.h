@@ -1,8 +1,10 @@
 #pragma once
 // A simple particle emitter: while emitting it spawns particles at its
-// object's position at `emissionRate` per second and moves them along until
-// their lifetime runs out. The live particles are plain data so a renderer
-// can draw them and tests can count them.
+// object's position (or anywhere in a box around it) at `emissionRate` per
+// second and moves them along until their lifetime runs out. A wrapping box
+// carries its particles with it, which is how weather follows a camera. The
+// live particles are plain data so a renderer can draw them and tests can
+// count them.
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,8 @@ struct LiveParticle {
     Color color;
     float size = 0.1f;
     float age = 0.0f;
+    /// Where in its sway this particle started, radians.
+    float phase = 0.0f;
 };
 
 class ParticleSystem : public Component {
@@ -44,6 +48,15 @@ public:
     int maxParticles = 200;
     /// Starts emitting when the object first becomes active.
     bool playOnAwake = false;
+    /// Size of the box, in the object's own axes, anywhere in which particles start; zero starts them at its centre.
+    Vec3 boxSize;
+    /// Particles leaving the box come back in on the opposite side, so the box takes them along as the object
+    /// moves and keeps its density (snow around a camera). Needs a box.
+    bool wrap = false;
+    /// Speed of a gentle sideways wander of every particle, metres per second (falling flakes).
+    float sway = 0.0f;
+    /// Starting to emit fills the whole pool at once, at every age, as if it had been running for a while.
+    bool prewarm = false;
 
     /// Starts emitting.
     void play();
@@ -65,6 +78,8 @@ public:
 
 private:
     void spawnOne();
+    void fill();
+    void wrapIntoBox(LiveParticle& p, Vec3 centre, Quat rotation) const;
     float random01();
 
     std::vector<LiveParticle> particles_;

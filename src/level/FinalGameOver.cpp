@@ -119,7 +119,7 @@ void FinalGameOver::Restart() {
 
 Routine FinalGameOver::Wait() {
     co_await WaitSeconds{2.0f};
-    engine().scenes().load(scenes::Gameplay);
+    engine().scenes().load(replayScene(engine().store(), scenes::Gameplay));
 }
 
 void FinalGameOver::mainMenu() {
@@ -147,7 +147,7 @@ void FinalGameOver::Next() {
 }
 
 Routine FinalGameOver::LoadAsync() {
-    auto load = engine().scenes().loadAsync(scenes::Gameplay);
+    auto load = engine().scenes().loadAsync(replayScene(engine().store(), scenes::Gameplay));
     setActive(loading, true);
     while (!load->done) co_await NextFrame{};
     // Only a failed load gets here: a finished one has already replaced this scene.

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "level/CrashMoment.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -203,7 +204,7 @@ void HudCameraScript::ResetCar() {
 
 void HudCameraScript::RespawnPlayer() {
     engine().store().setInt(keys::Respawn, 0);
-    engine().scenes().loadAsync(scenes::GamePlay);
+    engine().scenes().loadAsync(replayScene(engine().store(), scenes::GamePlay));
 }
 
 std::string HudCameraScript::clockText(float seconds) {
@@ -229,13 +230,15 @@ void HudCameraScript::TimeCalcultion() {
 }
 
 void HudCameraScript::TimeOver() {
-    if (gameOver) return;
+    // After a crash the ride is over; its own end follows the crash moment.
+    if (gameOver || CrashMoment::rideOver(engine())) return;
     gameOver = true;
     writeTimeUpOutcome(engine().store());
     engine().scenes().loadAsync(scenes::GameOver);
 }
 
 void HudCameraScript::LevelComplete() {
+    if (CrashMoment::rideOver(engine())) return;
     finishing_ = true;
     setActive(controlls, false);
     startRoutine(finish());
@@ -250,6 +253,7 @@ Routine HudCameraScript::finish() {
 }
 
 void HudCameraScript::LevelFail() {
+    if (CrashMoment::rideOver(engine())) return;
     setActive(controlls, false);
     startRoutine(ActiveFail());
 }
@@ -291,7 +295,7 @@ void HudCameraScript::restart() {
 
 Routine HudCameraScript::Wait() {
     co_await WaitSeconds{2.0f};
-    engine().scenes().loadAsync(scenes::Gameplay);
+    engine().scenes().loadAsync(replayScene(engine().store(), scenes::Gameplay));
     engine().listenerVolume = 1.0f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "level/CheckpointCue.h"
 #include "level/ClockWarning.h"
+#include "level/CrashMoment.h"
 #include "level/FinalGameOver.h"
 #include "level/HudCameraScript.h"
 #include "level/PointsGoal.h"
@@ -24,6 +25,7 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("flashSeconds", 0.01)
         .atLeast("burstSeconds", 0);
     registry.limits<ClockWarning>().atLeast("warnBelow", 0).range("beat", 0, 2);
+    registry.limits<CrashMoment>().range("seconds", 0, 10);
 }
 
 }  // namespace
@@ -37,6 +39,7 @@ void registerLevelTypes(TypeRegistry& registry) {
     registry.add<PopUps>("PopUps");
     registry.add<CheckpointCue>("CheckpointCue");
     registry.add<ScorePops>("ScorePops");
+    registry.add<CrashMoment>("CrashMoment");
     limitFields(registry);
 }
 

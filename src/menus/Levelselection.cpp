@@ -53,12 +53,12 @@ void Levelselection::unlockLevels(int num) {
 
 bool Levelselection::locked(int level) const { return !isLevel(level) || level > unlockLevelNum; }
 
-void Levelselection::LoadLevel(const std::string& levelName) {
+bool Levelselection::pickLevel(const std::string& levelName) {
     playClickSound();
     std::optional<int> parsed = parseLevelNumber(levelName);
     if (!parsed) {
         engine().log().error("level button passes \"" + levelName + "\", which is not a level number");
-        return;
+        return false;
     }
     levelNum = *parsed;
     engine().log().info(std::to_string(levelNum));
@@ -67,11 +67,24 @@ void Levelselection::LoadLevel(const std::string& levelName) {
     if (locked(levelNum)) {
         menus::setActive(loading, false);
         menus::setActive(lockDialog, true);
+        return false;
+    }
+    menus::setActive(lockDialog, false);
+    return true;
+}
+
+void Levelselection::LoadLevel(const std::string& levelName) {
+    if (!pickLevel(levelName)) return;
+    menus::setActive(loading, true);
+    engine().scenes().loadAsync(scenes::Gameplay);
+}
+
+void Levelselection::playLevel(const std::string& levelName) {
+    if (engine().store().getInt(keys::Selectedmode) != progress::kSnowMode) {
+        LoadLevel(levelName);
         return;
     }
-    menus::setActive(loading, true);
-    menus::setActive(lockDialog, false);
-    engine().scenes().loadAsync(scenes::Gameplay);
+    if (pickLevel(levelName)) modeselction();
 }
 
 void Levelselection::selectlevel() {
@@ -175,6 +188,7 @@ void Levelselection::describe(TypeBuilder<Levelselection>& b) {
         .field("lvlBg", &Levelselection::lvlBg)
         .field("lvlBg1", &Levelselection::lvlBg1);
     b.op("LoadLevel", &Levelselection::LoadLevel)
+        .op("playLevel", &Levelselection::playLevel)
         .op("selectlevel", &Levelselection::selectlevel)
         .op("nextButtonFunction", &Levelselection::nextButtonFunction)
         .op("snow", &Levelselection::snow)

@@ -34,6 +34,9 @@ public:
 
     /// A level button; `levelName` is the level's number as decimal text.
     void LoadLevel(const std::string& levelName);
+    /// A level button that plays the level in the ride the player chose in the main menu: the snow ride
+    /// through `snow()`, any other choice as `LoadLevel`.
+    void playLevel(const std::string& levelName);
     /// Plays levelNum.
     void selectlevel();
     /// Plays levelNum through "Game Play" after the loading wait.
@@ -65,6 +68,8 @@ private:
     Routine WaitforBack();
     void unlockLevels(int num);
     void playClickSound();
+    /// A level button's first steps: the click, the number stored; false (and the lock dialog) when it cannot start.
+    bool pickLevel(const std::string& levelName);
     bool locked(int level) const;
     bool startLoading();
 

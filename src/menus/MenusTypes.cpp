@@ -3,11 +3,14 @@
 #include "menus/BikeStatsCard.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuCameraHome.h"
 #include "menus/MenuNotice.h"
+#include "menus/RideModeChoice.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
 #include "menus/VehicleSelection.h"
 #include "menus/splash.h"
+#include "menus/vehicleselection1.h"
 #include "platform/Reflect.h"
 
 namespace tw {
@@ -25,6 +28,12 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("Vehicle7Price", 0)
         .atLeast("Vehicle8Price", 0)
         .atLeast("vehiclepricetext", 0);
+    registry.limits<vehicleselection1>()
+        .atLeast("Vehicle2Price", 0)
+        .atLeast("Vehicle3Price", 0)
+        .atLeast("Vehicle4Price", 0)
+        .atLeast("Vehicle5Price", 0);
+    registry.limits<MenuCameraHome>().atLeast("rate", 0);
     registry.limits<BikeStats>().atLeast("topSpeed", 0).atLeast("power", 0).atLeast("grip", 0).atLeast("boost", 0);
     // A card shows a stat as a share of these: zero would divide by zero.
     registry.limits<BikeStatsCard>()
@@ -42,6 +51,9 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<MainMenu>("MainMenu");
     registry.add<ShareAndRate>("ShareAndRate");
     registry.add<VehicleSelection>("VehicleSelection");
+    registry.add<vehicleselection1>("vehicleselection1");
+    registry.add<RideModeChoice>("RideModeChoice");
+    registry.add<MenuCameraHome>("MenuCameraHome");
     registry.add<BikeStatsCard>("BikeStatsCard");
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");

@@ -28,6 +28,12 @@ Outcome readOutcome(const SettingsStore& store) {
 
 std::string vehicleKey(int number) { return std::string(keys::Vehicle) + std::to_string(number); }
 
+std::string_view replayScene(const SettingsStore& store, std::string_view normal) {
+    // A snow ride played again stays on the snow, on the same snow bike: the normal scene would
+    // read its "Vehicle" as one of the road bikes.
+    return store.getInt(keys::Selectedmode) == progress::kSnowMode ? scenes::GameSpacePlay1 : normal;
+}
+
 void addToTotalEarning(SettingsStore& store, int amount) {
     std::int64_t sum = static_cast<std::int64_t>(store.getInt(keys::TotalEarning)) + amount;
     constexpr std::int64_t lo = std::numeric_limits<int>::min();

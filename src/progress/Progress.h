@@ -93,6 +93,9 @@ inline constexpr float kCheckpointBonus = 25.0f;
 inline constexpr int kLastLevel = 15;
 /// Number of bikes in the showroom.
 inline constexpr int kVehicleCount = 8;
+/// "Selectedmode" of the snow ride ("Game Play 1") and of the normal one.
+inline constexpr int kSnowMode = 1;
+inline constexpr int kNormalMode = 2;
 }  // namespace progress
 
 /// The outcome record as read back.
@@ -115,6 +118,9 @@ Outcome readOutcome(const SettingsStore& store);
 
 /// "Vehicle1".."Vehicle8": the owned flag of bike `number`.
 std::string vehicleKey(int number);
+/// The scene that plays a ride again (restart, next level, respawn): the snow ride "Game Play 1" while the
+/// player's chosen mode is the snow ride, else `normal`, the name the normal ride reloads under.
+std::string_view replayScene(const SettingsStore& store, std::string_view normal);
 /// Adds `amount` to "TotalEarning", saturating at the int range so money never wraps.
 void addToTotalEarning(SettingsStore& store, int amount);
 /// After a completed `level`: unlocks the next one when `level` is the highest unlocked; true when it did.

@@ -92,9 +92,11 @@ TEST_F(BikeAllocation, RidingBrakingAndBoostingAllocateNothingAfterTheFirstSteps
 /// Level 1 on bike 1, the autopilot riding, a few seconds under way.
 class RidingAllocation : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startRide("Gameplay"); }
+
+    void startRide(std::string_view sceneName) {
         engine = makeEngine();
-        HudCameraScript* hud = startGameplay(*engine, 1, 1);
+        HudCameraScript* hud = startGameplay(*engine, 1, 1, sceneName);
         ASSERT_NE(hud, nullptr);
         hud->ActiveCam();
         Autopilot::engage(*engine->scene()).On();
@@ -139,6 +141,14 @@ TEST_F(RidingAllocation, AWholeGameplayFrameMidRideAllocatesNothing) {
     ASSERT_GT(bike->speed, 30.0f) << "riding, not standing";
     EXPECT_EQ(countFrames(300), 0);
     EXPECT_GT(bike->speed, 30.0f);
+}
+
+TEST_F(RidingAllocation, AWholeSnowRideFrameWithTheSnowFallingAllocatesNothing) {
+    startRide("Game Play 1");
+    runSeconds(*engine, 5.0f);
+    ASSERT_GT(bike->speed, 30.0f) << "riding, not standing";
+    ASSERT_NE(scene().find("HudCamera/Snowfall"), nullptr);
+    EXPECT_EQ(countFrames(300), 0);
 }
 
 TEST_F(RidingAllocation, SmashingAPropAllocatesNothingOnceTheFirstHasWarmedUp) {

@@ -235,6 +235,38 @@ TEST_F(BikeDrive, HandBrakeWithThrottleSlidesTheRearWheelAndLaysASkidStrip) {
     EXPECT_FALSE(marks->mesh()->triangles.empty());
 }
 
+TEST_F(BikeDrive, SnowTakesItsShareOfBothTyresGripAndTheBikeStopsLater) {
+    const HitGround& snow = bike->bikeSetting.hitGround.at(2);
+    ASSERT_EQ(snow.tag, "snow");
+    ASSERT_LT(snow.grip, 1.0f);
+    const float creationStiffness = bike->bikeSetting.stiffness;
+
+    // Full throttle on the street, then on the snow patch beside it, at the same speed each time,
+    // then a hard brake: how far the bike slides before it stands.
+    auto brakingDistance = [&](float x) {
+        Vec3 p = bike->transform().position();
+        bike->transform().setPosition({x, p.y, 60});
+        throttle(1);
+        EXPECT_TRUE(runUntil([&] { return bike->speed > 60.0f; }, 20)) << x;
+        Vec3 from = bike->transform().position();
+        throttle(-1);
+        EXPECT_TRUE(runUntil([&] { return bike->speed < 1.0f; }, 20)) << x;
+        throttle(0);
+        return distance(bike->transform().position(), from);
+    };
+    const float onStreet = brakingDistance(0);
+    step();
+    EXPECT_FLOAT_EQ(front().sidewaysFriction.stiffness, creationStiffness);
+    EXPECT_FLOAT_EQ(rear().forwardFriction.stiffness, bike->bikeSetting.stiffness / bike->slip);
+
+    const float onSnow = brakingDistance(-60);
+    step();
+    EXPECT_FLOAT_EQ(front().sidewaysFriction.stiffness, creationStiffness * snow.grip);
+    EXPECT_FLOAT_EQ(front().forwardFriction.stiffness, creationStiffness * snow.grip);
+    EXPECT_FLOAT_EQ(rear().sidewaysFriction.stiffness, bike->bikeSetting.stiffness / bike->slip * snow.grip);
+    EXPECT_GT(onSnow, onStreet * 1.15f) << "street " << onStreet << " m, snow " << onSnow << " m";
+}
+
 TEST_F(BikeDrive, BoostDrainsInFiveSecondsAndFiresAgainOnceRefilledPastTwenty) {
     rideUpToGear(2);
     boostKey(true);

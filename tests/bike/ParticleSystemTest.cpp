@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "bike/ParticleSystem.h"
 #include "support/TestEngine.h"
 
@@ -51,6 +54,82 @@ TEST_F(Particles, BurstsAreBoundedByTheCapacityAndLiveParticlesMove) {
     EXPECT_GT(distance(ps->particles().front().position, start), 0.05f);
     ps->clear();
     EXPECT_EQ(ps->particleCount(), 0);
+}
+
+/// True when `p` lies inside the box of `size` centred on `centre` (axis-aligned), with a hair of slack.
+bool insideBox(Vec3 p, Vec3 centre, Vec3 size) {
+    Vec3 d = p - centre;
+    const float e = 1e-3f;
+    return std::fabs(d.x) <= size.x / 2 + e && std::fabs(d.y) <= size.y / 2 + e && std::fabs(d.z) <= size.z / 2 + e;
+}
+
+TEST_F(Particles, ABoxSpreadsTheStartsAndPrewarmFillsThePoolAtEveryAge) {
+    ps->boxSize = {20, 6, 10};
+    ps->prewarm = true;
+    ps->lifetime = 4;
+    ps->play();
+    ASSERT_EQ(ps->particleCount(), 100);  // full at once, before a single frame
+    float lowX = 0, highX = 0, youngest = 10, oldest = 0;
+    for (const LiveParticle& p : ps->particles()) {
+        EXPECT_TRUE(insideBox(p.position, {0, 5, 0}, ps->boxSize)) << p.position.x << " " << p.position.y << " " << p.position.z;
+        lowX = std::min(lowX, p.position.x);
+        highX = std::max(highX, p.position.x);
+        youngest = std::min(youngest, p.age);
+        oldest = std::max(oldest, p.age);
+    }
+    EXPECT_LT(lowX, -6.0f);
+    EXPECT_GT(highX, 6.0f);
+    // Not one generation that would all die in the same frame.
+    EXPECT_LT(youngest, 0.5f);
+    EXPECT_GT(oldest, 3.5f);
+    // Playing again while emitting adds nothing.
+    ps->play();
+    EXPECT_EQ(ps->particleCount(), 100);
+}
+
+TEST_F(Particles, AWrappingBoxCarriesItsParticlesAlongAsItsObjectMoves) {
+    // Snow: falling out of the bottom comes back in at the top, and a moving box keeps every flake.
+    GameObject& holder = ps->gameObject();
+    holder.transform().setEulerAngles({180, 0, 0});  // "up" points down: the flakes fall
+    ps->boxSize = {16, 8, 16};
+    ps->wrap = true;
+    ps->prewarm = true;
+    ps->lifetime = 600;
+    ps->startSpeed = 1.5f;
+    ps->spread = 0.2f;
+    ps->sway = 0.5f;
+    ps->play();
+    Vec3 centre = holder.transform().position();
+    for (int frame = 0; frame < 600; ++frame) {
+        centre += Vec3{0, 0, 0.5f};  // 30 m/s, faster than any flake falls
+        holder.transform().setPosition(centre);
+        runFrames(*engine, 1);
+    }
+    EXPECT_EQ(ps->particleCount(), 100);
+    int above = 0;
+    for (const LiveParticle& p : ps->particles()) {
+        EXPECT_TRUE(insideBox(p.position, centre, ps->boxSize)) << p.position.x << " " << p.position.y << " " << p.position.z;
+        if (p.position.y > centre.y) ++above;
+    }
+    // Still spread through the box's height, not piled at the bottom.
+    EXPECT_GT(above, 25);
+    EXPECT_LT(above, 75);
+}
+
+TEST_F(Particles, SwayMovesParticlesSidewaysThatOtherwiseRiseStraight) {
+    ps->spread = 0;
+    ps->lifetime = 5;
+    ps->emit(20);
+    runSeconds(*engine, 1);
+    for (const LiveParticle& p : ps->particles()) EXPECT_NEAR(p.position.x, 0.0f, 1e-4f);
+    ps->clear();
+    ps->sway = 1;
+    ps->emit(20);
+    runSeconds(*engine, 1);
+    float widest = 0;
+    for (const LiveParticle& p : ps->particles()) widest = std::max(widest, std::hypot(p.position.x, p.position.z));
+    EXPECT_GT(widest, 0.3f);
+    EXPECT_LT(widest, 1.42f);  // never faster than the sway speed on each axis
 }
 
 }  // namespace

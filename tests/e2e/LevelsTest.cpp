@@ -1,7 +1,8 @@
 // Every level can be finished: from a fresh store, the real game rides each
 // level on the autopilot, which uses only the on-screen controls' inputs,
-// through every checkpoint to the end zone before the clock runs out. One
-// case per level, so ctest spreads them over the machine's cores.
+// through every checkpoint to the end zone before the clock runs out, in the
+// normal ride and in the snow ride ("Game Play 1", on its first snow bike).
+// One case per level and ride, so ctest spreads them over the machine's cores.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ constexpr int kLevels = 15;
 constexpr int kBikes = 8;
 constexpr float kCheckpointBonus = 25.0f;
 
-std::string rideScript(int level, int bike) {
+std::string rideScript(const std::string& scene, int level, int bike) {
     const std::string record = "HudCameraScript.levels[" + std::to_string(level - 1) + "]";
-    return "store set Vehicle " + std::to_string(bike) + "\nstore set Level " + std::to_string(level) +
-           "\nload Gameplay\nframes 1\nget " + record + ".levelTime\nget " + record + ".levelscore\nget " + record +
+    return "store set Vehicle " + std::to_string(bike) + "\nstore set Level " + std::to_string(level) + "\nload " + scene +
+           "\nframes 1\nget " + record + ".levelTime\nget " + record + ".levelscore\nget " + record +
            ".checkPoints\ncall HudCameraScript.ObjectiveOk\ncall HudCameraScript.ActiveCam\nbot on\n"
            // Longer than any level's clock with every checkpoint bonus: the ride has ended by then.
            "wait 200\nscene\nstore get GameOver\nstore get Earning\nstore get Time\n";
@@ -32,14 +33,10 @@ int countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-class EveryLevel : public ::testing::TestWithParam<int> {};
-
-TEST_P(EveryLevel, TheAutopilotFinishesItInTime) {
-    const int level = GetParam();
-    // The bikes take turns, so every tuning rides at least one level.
-    const int bike = (level - 1) % kBikes + 1;
+/// Rides `level` of `scene` on `bike` and checks it was finished in time, through every checkpoint.
+void expectFinished(const std::string& scene, int level, int bike) {
     TempDir dir;
-    auto run = runScript(rideScript(level, bike), dir.path() / "progress.db");
+    auto run = runScript(rideScript(scene, level, bike), dir.path() / "progress.db");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::string record = "HudCameraScript.levels[" + std::to_string(level - 1) + "]";
@@ -65,7 +62,22 @@ TEST_P(EveryLevel, TheAutopilotFinishesItInTime) {
     EXPECT_GE(std::stof(left), 0.1f * available) << run.output;
 }
 
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, TheAutopilotFinishesItInTime) {
+    const int level = GetParam();
+    // The bikes take turns, so every tuning rides at least one level.
+    expectFinished("Gameplay", level, (level - 1) % kBikes + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevels + 1),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+
+class EverySnowLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EverySnowLevel, TheAutopilotFinishesItInTimeOnTheFirstSnowBike) { expectFinished("Game Play 1", GetParam(), 1); }
+
+INSTANTIATE_TEST_SUITE_P(SnowLevels, EverySnowLevel, ::testing::Range(1, kLevels + 1),
                          [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
 
 class BotCommand : public ::testing::Test {

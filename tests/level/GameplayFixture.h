@@ -21,18 +21,18 @@ protected:
     std::unique_ptr<Engine> engine = makeEngine();
     HudCameraScript* hud = nullptr;
 
-    /// Loads "Gameplay" with the given choice; the first frame runs the scene start.
-    void startLevel(int level, int vehicle = 1) {
+    /// Loads the gameplay scene `scene` with the given choice; the first frame runs the scene start.
+    void startLevel(int level, int vehicle = 1, const std::string& scene = "Gameplay") {
         engine->store().setInt("Level", level);
         engine->store().setInt("Vehicle", vehicle);
-        ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
+        ASSERT_TRUE(engine->scenes().loadNow(scene));
         runFrames(*engine, 1);
         hud = HudCameraScript::instance;
         ASSERT_NE(hud, nullptr);
     }
     /// Objective dismissed and intro skipped: the player is riding.
-    void startRiding(int level, int vehicle = 1) {
-        startLevel(level, vehicle);
+    void startRiding(int level, int vehicle = 1, const std::string& scene = "Gameplay") {
+        startLevel(level, vehicle, scene);
         click("Canvas/Objective/OK");
         hud->ActiveCam();
     }

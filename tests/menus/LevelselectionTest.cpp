@@ -131,6 +131,40 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"modeSnow", &Levelselection::modeselction, 1, "Game Play 1"}),
     [](const ::testing::TestParamInfo<StartCase>& c) { return std::string(c.param.name); });
 
+struct ChosenRideCase {
+    const char* name;
+    int selectedMode;
+    int level;
+    /// Scene playing shortly after the press, and two seconds after it.
+    const char* soon;
+    const char* later;
+};
+
+void PrintTo(const ChosenRideCase& c, std::ostream* os) { *os << c.name; }
+
+class ChosenRide : public LevelselectionTest, public ::testing::WithParamInterface<ChosenRideCase> {};
+
+TEST_P(ChosenRide, ALevelButtonPlaysTheRideThePlayerChose) {
+    const ChosenRideCase& c = GetParam();
+    unlocked(3);
+    engine->store().setInt("Selectedmode", c.selectedMode);
+    click(button(c.level));
+    EXPECT_EQ(storeInt("Level"), c.level);
+    EXPECT_EQ(active(std::string(kLevels) + "/LockDialog"), c.level > 3);
+    runFrames(*engine, 2);
+    EXPECT_EQ(sceneName(), c.soon);
+    runSeconds(*engine, 2.1f);
+    EXPECT_EQ(sceneName(), c.later);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ChosenRide,
+    ::testing::Values(ChosenRideCase{"Normal", 2, 3, "Gameplay", "Gameplay"},
+                      ChosenRideCase{"OlderStore", 0, 2, "Gameplay", "Gameplay"},
+                      ChosenRideCase{"Snow", 1, 3, "Mainmenu", "Game Play 1"},
+                      ChosenRideCase{"SnowLocked", 1, 4, "Mainmenu", "Mainmenu"}),
+    [](const ::testing::TestParamInfo<ChosenRideCase>& c) { return std::string(c.param.name); });
+
 TEST_F(LevelselectionTest, SelectLevelRightAfterOpeningPlaysLevelOne) {
     levels->selectlevel();
     EXPECT_EQ(storeInt("Level"), 1);
@@ -148,6 +182,8 @@ TEST_F(LevelselectionTest, TimedStartsOfALockedLevelOpenTheLockDialog) {
 }
 
 TEST_F(LevelselectionTest, ModeChoiceWithNoStoredModeDoesNothing) {
+    // The main menu's Play stored the normal ride on the way here; a store from before it reads 0.
+    engine->store().setInt("Selectedmode", 0);
     levels->modeselction();
     EXPECT_FALSE(active("Canvas/Loading"));
     runSeconds(*engine, 2.5f);

@@ -51,12 +51,12 @@ TEST_F(MenuSceneTest, EveryElementLiesOnTheCanvas) {
     }
 }
 
-TEST_F(MenuSceneTest, EveryLevelButtonCarriesItsLockAsFirstChildAndPassesItsNumber) {
+TEST_F(MenuSceneTest, EveryLevelButtonCarriesItsLockAsFirstChildAndPlaysItsNumberInTheChosenRide) {
     for (int n = 1; n <= 15; ++n) {
         std::string path = std::string(kLevels) + (n <= 8 ? "/Page1" : "/Page2") + "/Level" + std::to_string(n);
         Button& button = component<Button>(path);
         ASSERT_EQ(button.onClick.size(), 1u) << path;
-        EXPECT_EQ(button.onClick[0].op, "LoadLevel") << path;
+        EXPECT_EQ(button.onClick[0].op, "playLevel") << path;
         EXPECT_EQ(button.onClick[0].arg, std::to_string(n)) << path;
         ASSERT_GT(button.transform().childCount(), 0) << path;
         EXPECT_EQ(button.transform().child(0)->gameObject().name, "Lock") << path;

@@ -21,10 +21,10 @@ void runSeconds(Engine& engine, float seconds) {
     runFrames(engine, static_cast<int>(std::lround(seconds * static_cast<float>(kHeadlessFrameRate))));
 }
 
-HudCameraScript* startGameplay(Engine& engine, int level, int vehicle) {
+HudCameraScript* startGameplay(Engine& engine, int level, int vehicle, std::string_view scene) {
     engine.store().setInt("Level", level);
     engine.store().setInt("Vehicle", vehicle);
-    if (!engine.scenes().loadNow("Gameplay")) return nullptr;
+    if (!engine.scenes().loadNow(scene)) return nullptr;
     runFrames(engine, 1);
     HudCameraScript* hud = HudCameraScript::instance;
     if (hud) hud->ObjectiveOk();

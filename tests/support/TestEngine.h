@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -22,9 +23,10 @@ std::unique_ptr<Engine> makeEngine(std::unique_ptr<AppServices> app);
 void runFrames(Engine& engine, int frames);
 /// Runs frames until `seconds` of real time have passed at 60 frames per second.
 void runSeconds(Engine& engine, float seconds);
-/// Loads the gameplay scene for `level` on bike `vehicle`, runs its first frame and presses the
-/// objective's OK, so the clock runs; the level controller, or null when the scene did not load.
-HudCameraScript* startGameplay(Engine& engine, int level, int vehicle = 1);
+/// Loads the gameplay scene (or the ride `scene`) for `level` on bike `vehicle`, runs its first frame
+/// and presses the objective's OK, so the clock runs; the level controller, or null when the scene did
+/// not load.
+HudCameraScript* startGameplay(Engine& engine, int level, int vehicle = 1, std::string_view scene = "Gameplay");
 /// Error lines logged so far.
 std::vector<std::string> errors(const Engine& engine);
 

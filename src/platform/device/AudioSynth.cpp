@@ -93,6 +93,18 @@ double rain(double t, const SynthContext& c, SynthState& n) {
     return 1.1 * downpour + n.drop * std::sin(n.dropPhase);
 }
 
+/// Snow packing under a tyre: a band of noise broken into crunches, about `frequency` a second, each
+/// a quick bite that dies away. `bright` sets how much of the hiss's top is kept (a slide is brighter
+/// than a roll).
+double snowCrunch(const SynthContext& c, SynthState& n, double bright, double bite) {
+    const double w = white(n);
+    n.low += bright * (w - n.low);
+    n.low2 += 0.015 * (w - n.low2);
+    if (white(n) > 1.0 - 2.0 * c.frequency / c.rate) n.drop = 0.5 + 0.5 * std::fabs(white(n));
+    n.drop *= bite;
+    return (n.low - n.low2) * (0.35 + n.drop);
+}
+
 const std::vector<std::pair<std::string_view, Generator>>& generators() {
     static const std::vector<std::pair<std::string_view, Generator>> table = {
         {"tone", [](double t, const SynthContext& c, SynthState&) { return 0.6 * std::sin(kTau * c.frequency * t); }},
@@ -144,6 +156,8 @@ const std::vector<std::pair<std::string_view, Generator>>& generators() {
              return 1.6 * smoothNoise(n, 0.05) + 0.15 * std::sin(kTau * c.frequency * t);
          }},
         {"rain", rain},
+        {"snow_skid", [](double, const SynthContext& c, SynthState& n) { return 1.5 * snowCrunch(c, n, 0.3, 0.9988); }},
+        {"snow_roll", [](double, const SynthContext& c, SynthState& n) { return 2.4 * snowCrunch(c, n, 0.07, 0.9994); }},
         {"rotor",
          [](double t, const SynthContext& c, SynthState& n) {
              // Blade slap: a thud of low noise with a sharp attack at every pass of a blade

@@ -35,6 +35,16 @@ float patternWeight(const std::string& pattern, int x, int y, int size) {
         float coarse = hashNoise(x / cell, y / cell);
         return 0.65f * coarse + 0.35f * hashNoise(x, y);
     }
+    if (pattern == "tracks") {
+        // A snowy road across u: fresh snow banked at both edges, two packed wheel ruts, loose snow between.
+        const float fromCentre = std::fabs(u - 0.5f);
+        if (fromCentre > 0.43f) return 0.9f + 0.1f * hashNoise(x, y);
+        const float bank = std::clamp((fromCentre - 0.36f) / 0.07f, 0.0f, 1.0f);
+        const bool inRut = std::fabs(fromCentre - 0.13f) < 0.045f;
+        const float grain = hashNoise(x / 2, y / cell);
+        const float loose = inRut ? 0.05f + 0.1f * grain : 0.5f + 0.3f * grain;
+        return loose + (0.9f - loose) * bank;
+    }
     if (pattern == "dots") {
         const float cells = 4.0f;
         float cu = u * cells - std::floor(u * cells) - 0.5f;

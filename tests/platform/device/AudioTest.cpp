@@ -251,7 +251,8 @@ TEST(AudioSynth, EveryGeneratorMakesAFullNonSilentClip) {
 }
 
 TEST(AudioSynth, LoopsJoinWithoutAJump) {
-    for (const char* synth : {"tone", "engine_idle", "engine_high", "siren", "skid", "rolling", "rain", "menu_music", "ride_music"}) {
+    for (const char* synth : {"tone", "engine_idle", "engine_high", "siren", "skid", "rolling", "rain", "snow_skid", "snow_roll",
+                              "menu_music", "ride_music"}) {
         SCOPED_TRACE(synth);
         AudioClip clip;
         clip.synth = synth;

@@ -47,6 +47,14 @@ TEST(TexturePattern, EachPatternHasItsShape) {
         {"stripes", [&](const PixelImage& p) { return isFirst(p.at(0, 0)) && isFirst(p.at(40, 0)) && isSecond(p.at(0, 8)) && isSecond(p.at(40, 8)); }},
         {"gradient", [&](const PixelImage& p) { return p.at(5, 0).r > 0.95f && p.at(5, 63).b > 0.95f && p.at(5, 32).r < p.at(5, 16).r; }},
         {"dots", [&](const PixelImage& p) { return isSecond(p.at(8, 8)) && isFirst(p.at(0, 0)) && isSecond(p.at(24, 40)); }},
+        {"tracks",
+         [&](const PixelImage& p) {
+             // Across the road (u): white banks at both edges, the ruts darker than the snow between them.
+             auto second = [&](int x) { return p.at(x, 20).b; };
+             const int rut = static_cast<int>(0.37f * 64), between = 32;
+             return second(1) > 0.85f && second(62) > 0.85f && second(rut) < 0.2f && second(64 - rut) < 0.2f &&
+                    second(between) > second(rut) + 0.3f;
+         }},
         {"noise",
          [&](const PixelImage& p) {
              float lo = 1, hi = 0;
