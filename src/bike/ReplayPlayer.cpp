@@ -12,6 +12,7 @@
 #include "bike/RideStore.h"
 #include "level/HudCameraScript.h"
 #include "platform/Animator.h"
+#include "platform/Button.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -19,6 +20,7 @@
 #include "platform/Image.h"
 #include "platform/Reflect.h"
 #include "platform/TextLabel.h"
+#include "platform/UIRect.h"
 #include "platform/physics/Rigidbody.h"
 #include "progress/Progress.h"
 #include "progress/ReplayKeys.h"
@@ -157,6 +159,7 @@ void ReplayPlayer::quietBike(GameObject& bike) {
 void ReplayPlayer::lateUpdate() {
     if (!replaying || leaving_) return;
     keys();
+    if (seekBar && seekBar->pressed) SeekToPointer();
     float step = 0.0f;
     if (playing) {
         step = engine().time().unscaledDeltaTime * speed;
@@ -245,6 +248,14 @@ void ReplayPlayer::seekTo(float seconds) {
     if (camera) camera->cut();
 }
 
+void ReplayPlayer::SeekToPointer() {
+    const auto* bar = seekBar ? seekBar->gameObject().getComponent<UIRect>() : nullptr;
+    if (!bar) return;
+    const Rect area = bar->canvasRect();
+    if (area.width <= 0.0f) return;
+    Seek((engine().input().canvasPointer().x - area.x) / area.width);
+}
+
 void ReplayPlayer::NextView() {
     if (camera) camera->NextView();
 }
@@ -301,7 +312,8 @@ void ReplayPlayer::describe(TypeBuilder<ReplayPlayer>& b) {
         .op("Seek", &ReplayPlayer::Seek)
         .op("Skip", &ReplayPlayer::Skip)
         .op("NextView", &ReplayPlayer::NextView)
-        .op("Back", &ReplayPlayer::Back);
+        .op("Back", &ReplayPlayer::Back)
+        .op("SeekToPointer", &ReplayPlayer::SeekToPointer);
 }
 
 }  // namespace tw

@@ -87,6 +87,8 @@ public:
     void NextView();
     /// Back to the results screen.
     void Back();
+    /// Seeks to the place on the bar under the pointer (the bar's press; holding it drags).
+    void SeekToPointer();
 
     /// Moves the replay to `seconds` into the ride (held to the ride).
     void seekTo(float seconds);

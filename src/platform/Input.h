@@ -25,11 +25,14 @@ public:
     bool keyUp(std::string_view name) const { return contains(keysUp_, name); }
     /// Pointer position in window pixels, origin bottom-left.
     Vec3 pointer() const { return pointer_; }
+    /// The same point on the 1280 x 720 user-interface canvas (see UIRect), where on-screen controls sit.
+    Vec3 canvasPointer() const { return canvasPointer_; }
 
     void setAxis(std::string_view name, float value);
     void setButton(std::string_view name, bool held);
     void setKey(std::string_view name, bool held);
     void setPointer(Vec3 position) { pointer_ = position; }
+    void setCanvasPointer(Vec3 position) { canvasPointer_ = position; }
     /// Releases everything held, e.g. when the window loses focus.
     void releaseAll();
     /// Clears the went-down and went-up sets; the engine calls it after each frame.
@@ -44,6 +47,7 @@ private:
     NameSet buttonsHeld_, buttonsDown_, buttonsUp_;
     NameSet keysHeld_, keysDown_, keysUp_;
     Vec3 pointer_;
+    Vec3 canvasPointer_;
 };
 
 }  // namespace tw
