@@ -161,17 +161,18 @@ long long quantise(double value, double unit, double limit) {
     return std::llround(held * unit);
 }
 
+// Rotations are stored as they come (a transform's are unit already) and read back as stored, a hair
+// off unit length: whoever uses one normalises it, and a ride read and written again keeps its bytes.
 void putQuat(Numbers& n, size_t at, Quat q) {
-    const Quat u = normalized(q);
-    n[at] = quantise(u.x, kRotationUnit, 1.0);
-    n[at + 1] = quantise(u.y, kRotationUnit, 1.0);
-    n[at + 2] = quantise(u.z, kRotationUnit, 1.0);
-    n[at + 3] = quantise(u.w, kRotationUnit, 1.0);
+    n[at] = quantise(q.x, kRotationUnit, 1.0);
+    n[at + 1] = quantise(q.y, kRotationUnit, 1.0);
+    n[at + 2] = quantise(q.z, kRotationUnit, 1.0);
+    n[at + 3] = quantise(q.w, kRotationUnit, 1.0);
 }
 
 Quat getQuat(const Numbers& n, size_t at) {
     auto part = [&](size_t i) { return static_cast<float>(static_cast<double>(n[at + i]) / kRotationUnit); };
-    return normalized(Quat{part(0), part(1), part(2), part(3)});
+    return Quat{part(0), part(1), part(2), part(3)};
 }
 
 void putVec(Numbers& n, size_t at, Vec3 v) {

@@ -113,7 +113,9 @@ void RideRecorder::lateUpdate() {
         // The snapshots due since the last frame, each between that frame's pose and this one's.
         for (;;) {
             const double due = static_cast<double>(ride_.snapshots.size()) / RideRecording::kRate;
-            if (due > seconds_ + 1e-9 || full_) break;
+            // A microsecond's grace: the float physics step puts a step's time a hair before its
+            // snapshot's even where the two coincide.
+            if (due > seconds_ + 1e-6 || full_) break;
             const double span = seconds_ - previousAt_;
             const float t = span > 0.0 ? static_cast<float>((due - previousAt_) / span) : 1.0f;
             record(blendSnapshots(previous_, now, t));

@@ -1,0 +1,143 @@
+// The ride recorder: it starts with the rider's controls, takes the bike's
+// pose at its rate on the physics clock, times the checkpoints and the
+// finish, keeps the ride when the scene closes, and keeps a finishing ride
+// as the level's ghost only when it is the best one.
+
+#include "RideFixture.h"
+
+#include <cmath>
+
+#include "bike/RideCodec.h"
+#include "bike/SnapshotRig.h"
+
+namespace tw::test {
+namespace {
+
+class Recorder : public RideFixture {
+protected:
+    RideRecorder& recorder() const { return only<RideRecorder>(); }
+};
+
+TEST_F(Recorder, RecordsNothingUntilTheRiderHasTheControls) {
+    engine->store().setInt("FlyBySeen1", 1);
+    hud = startGameplay(*engine, 1, 1);
+    ASSERT_NE(hud, nullptr);
+    runSeconds(*engine, 3.0f);  // the intro flies, the clock runs, nobody rides
+    EXPECT_FALSE(recorder().recording());
+    EXPECT_EQ(recorder().snapshots, 0);
+    hud->ActiveCam();
+    runFrames(*engine, 2);
+    EXPECT_TRUE(recorder().recording());
+    EXPECT_EQ(recorder().snapshots, 1);
+}
+
+TEST_F(Recorder, EachSnapshotIsTheBikesPoseAtItsMomentOfTheRide) {
+    ride(1);
+    runFrames(*engine, 1);
+    const SnapshotRig rig = rigOf(bike());
+    struct Seen {
+        float rideTime;
+        RideSnapshot pose;
+    };
+    std::vector<Seen> frames;
+    for (int frame = 0; frame < 600; ++frame) {
+        runFrames(*engine, 1);
+        frames.push_back({recorder().rideTime, takeSnapshot(rig, bike())});
+    }
+    // Every tenth of a second a physics step and a snapshot fall on the same moment: there the
+    // snapshot is the pose the frame showed.
+    int compared = 0;
+    const std::vector<RideSnapshot>& kept = recorder().ride().snapshots;
+    for (const Seen& seen : frames) {
+        const double k = static_cast<double>(seen.rideTime) * RideRecording::kRate;
+        if (std::fabs(k - std::round(k)) > 1e-3) continue;
+        const RideSnapshot& snapshot = kept.at(static_cast<size_t>(std::lround(k)));
+        SCOPED_TRACE("at " + std::to_string(seen.rideTime) + " s");
+        EXPECT_LE(distance(snapshot.bikePosition, seen.pose.bikePosition), 0.001f);
+        EXPECT_LE(angleBetween(snapshot.bikeRotation, seen.pose.bikeRotation), 0.05f);
+        EXPECT_LE(angleBetween(snapshot.body, seen.pose.body), 0.05f);
+        EXPECT_LE(distance(snapshot.riderPosition, seen.pose.riderPosition), 0.001f);
+        EXPECT_NEAR(snapshot.speed, seen.pose.speed, 0.05f);
+        ++compared;
+    }
+    EXPECT_GT(compared, 50);
+    // Ten seconds of frames are ten seconds of ride on the physics clock, 30 snapshots each.
+    EXPECT_NEAR(recorder().rideTime, 10.0f, 0.03f);
+    EXPECT_EQ(recorder().snapshots, static_cast<int>(std::floor(recorder().rideTime * RideRecording::kRate + 1e-4)) + 1);
+    EXPECT_GT(bike().speed, 50.0f) << "the bike was riding, not standing";
+}
+
+TEST_F(Recorder, TimesTheCheckpointsAndTheFinishAndKeepsTheRideWhenItsSceneCloses) {
+    rideToResults(1);
+    const RideRecording last = stored(replaykeys::LastRide);
+    EXPECT_EQ(last.scene, "Gameplay");
+    EXPECT_EQ(last.level, 1);
+    EXPECT_EQ(last.bike, 1);
+    ASSERT_EQ(last.checkpoints.size(), 2u) << "level 1 has two checkpoints";
+    EXPECT_GT(last.checkpoints[0], 10.0f);
+    EXPECT_LT(last.checkpoints[0], last.checkpoints[1]);
+    ASSERT_TRUE(last.finished());
+    EXPECT_LT(last.checkpoints[1], last.finish);
+    // The ride goes on to the end of the finish's wait, where the results screen takes over.
+    EXPECT_NEAR(last.duration(), last.finish + 2.0f, 0.1f);
+    // The bike at the finish sits in the level's end zone.
+    const RideSnapshot atFinish = last.at(last.finish);
+    EXPECT_GT(distance(atFinish.bikePosition, last.snapshots.front().bikePosition), 300.0f);
+}
+
+TEST_F(Recorder, AFinishingRideBecomesTheGhostOnlyWhenItIsTheLevelsBest) {
+    RideRecording slow;
+    slow.scene = "Gameplay";
+    slow.level = 1;
+    slow.bike = 2;
+    slow.snapshots.resize(3);
+    slow.finish = 500.0f;
+    RideRecording fast = slow;
+    fast.finish = 1.0f;
+    RideRecording unfinished = slow;
+    unfinished.finish = -1.0f;
+
+    struct Case {
+        const char* name;
+        /// What the ghost key holds before the ride; empty: nothing.
+        std::string before;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"no ghost yet", "", true},
+        {"a slower ghost", toBase64(encodeRide(slow)), true},
+        {"a faster ghost", toBase64(encodeRide(fast)), false},
+        {"a damaged ghost", "not a ride", true},
+        {"a ride that never finished", toBase64(encodeRide(unfinished)), true},
+    };
+    const std::string key = replaykeys::ghostKey("Gameplay", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = makeEngine();
+        if (!c.before.empty()) engine->store().setString(key, c.before);
+        rideToResults(1);
+        if (!c.replaced) {
+            EXPECT_EQ(engine->store().getString(key), c.before);
+            continue;
+        }
+        const RideRecording ghost = stored(key);
+        const RideRecording last = stored(replaykeys::LastRide);
+        EXPECT_EQ(ghost.bike, 1);
+        EXPECT_TRUE(ghost.finished());
+        EXPECT_FLOAT_EQ(ghost.finish, last.finish);
+    }
+}
+
+TEST_F(Recorder, ACrashedRideIsKeptAsTheLastRideButNeverAsTheGhost) {
+    ride(1);
+    runSeconds(*engine, 5.0f);
+    hud->LevelFail();
+    ASSERT_TRUE(until("Game Over", 5.0f));
+    const RideRecording last = stored(replaykeys::LastRide);
+    EXPECT_FALSE(last.finished());
+    EXPECT_NEAR(last.duration(), 5.5f, 0.1f);
+    EXPECT_EQ(engine->store().getString(replaykeys::ghostKey("Gameplay", 1)), "");
+}
+
+}  // namespace
+}  // namespace tw::test
