@@ -46,6 +46,10 @@ def ghost_of(node, material, path=""):
         copy = json.loads(json.dumps(component))
         if copy["type"] == "MeshRenderer":
             copy.setdefault("fields", {})["material"] = material
+        if copy["type"] == "HumanoidRig":
+            # The ghost poses its figure itself, a few times a second: a posture a frame for a
+            # translucent figure would cost a riding frame as much as the real rider's.
+            copy["enabled"] = False
         components.append(copy)
     if components:
         out["components"] = components
@@ -101,6 +105,7 @@ def build():
         "wheelBack": "Bike/Body/AxleBack/WheelBack",
         "rider": "Bike/Body/Rider",
         "riderAnimator": "Bike/Body/Rider",
+        "riderRig": "Bike/Body/Rider",
         "leftHand": "Bike/Body/Handlebar/GripLeft",
         "rightHand": "Bike/Body/Handlebar/GripRight",
         "leftFoot": "Bike/Body/PegLeft",

@@ -11,6 +11,7 @@
 #include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/TextLabel.h"
+#include "platform/rig/HumanoidRig.h"
 #include "progress/ReplayKeys.h"
 
 namespace tw {
@@ -89,14 +90,21 @@ void GhostRider::ride(float seconds) {
     setActive(bike, true);
     const RideSnapshot pose = ghost_.at(seconds);
     poseRig(rig_, pose);
-    animateRider(pose);
+    animateRider(pose, seconds);
 }
 
 void GhostRider::hide() { setActive(bike, false); }
 
-void GhostRider::animateRider(const RideSnapshot& pose) {
+void GhostRider::animateRider(const RideSnapshot& pose, float seconds) {
     crashed_ = pose.crashed;
-    if (riderAnimator) animateRiderFigure(*riderAnimator, pose);
+    if (!riderAnimator) return;
+    animateRiderFigure(*riderAnimator, pose);
+    if (!riderRig || crashed_) return;
+    // Between postures the figure rides on in the last one: it moves with the ghost all the same.
+    const float since = rigPosedAt_ < 0.0f ? rigInterval : seconds - rigPosedAt_;
+    if (since < rigInterval && since >= 0.0f) return;
+    riderRig->evaluate(std::fabs(since));
+    rigPosedAt_ = seconds;
 }
 
 void GhostRider::onAnimatorIK(Animator& asking) {
@@ -146,6 +154,8 @@ void GhostRider::describe(TypeBuilder<GhostRider>& b) {
         .field("wheelBack", &GhostRider::wheelBack)
         .field("rider", &GhostRider::rider)
         .field("riderAnimator", &GhostRider::riderAnimator)
+        .field("riderRig", &GhostRider::riderRig)
+        .field("rigInterval", &GhostRider::rigInterval)
         .field("leftHand", &GhostRider::leftHand)
         .field("rightHand", &GhostRider::rightHand)
         .field("leftFoot", &GhostRider::leftFoot)

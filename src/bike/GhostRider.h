@@ -18,6 +18,7 @@
 
 namespace tw {
 
+class HumanoidRig;
 class RideRecorder;
 class TextLabel;
 
@@ -37,6 +38,10 @@ public:
     Transform* rider = nullptr;
     /// The rider figure's animator; its rig sits and leans the figure from "speed", "right", "grounded".
     Animator* riderAnimator = nullptr;
+    /// The figure's rig, left switched off: the ghost has it pose the figure every `rigInterval`.
+    HumanoidRig* riderRig = nullptr;
+    /// Seconds of ride time between two postures of the figure.
+    float rigInterval = 0.1f;
     /// Where the figure's hands and feet hold on.
     Transform* leftHand = nullptr;
     Transform* rightHand = nullptr;
@@ -69,7 +74,7 @@ private:
     /// Looks for the level's ghost once the ride has started.
     void findGhost();
     void ride(float seconds);
-    void animateRider(const RideSnapshot& pose);
+    void animateRider(const RideSnapshot& pose, float seconds);
     void showGaps();
     void showGap(float gap);
     void hide();
@@ -81,6 +86,8 @@ private:
     bool finishShown_ = false;
     float gapLeft_ = 0.0f;
     bool crashed_ = false;
+    /// Ride time of the figure's last posture; negative before the first.
+    float rigPosedAt_ = -1.0f;
 };
 
 }  // namespace tw

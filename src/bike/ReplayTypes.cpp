@@ -13,7 +13,7 @@ namespace {
 
 /// The values each field accepts; files and the console may not leave them.
 void limitFields(TypeRegistry& registry) {
-    registry.limits<GhostRider>().atLeast("gapSeconds", 0);
+    registry.limits<GhostRider>().atLeast("gapSeconds", 0).atLeast("rigInterval", 0);
     registry.limits<ReplayPlayer>().range("speed", 0.25, 4).atLeast("time", 0);
     registry.limits<ReplayCamera>()
         .atLeast("distance", 0)
