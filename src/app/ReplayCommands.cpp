@@ -55,11 +55,11 @@ RideRecording rideToSave(Engine& engine) {
 }
 
 void save(Engine& engine, std::string_view path, const std::function<void(const std::string&)>& print) {
-    const RideRecording ride = rideToSave(engine);
-    const std::string bytes = encodeRide(ride);
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::path(path), ec))
         throw ReplayError("cannot write " + quoted(path) + ": it is a folder");
+    const RideRecording ride = rideToSave(engine);
+    const std::string bytes = encodeRide(ride);
     // Exactly the file named, written by the game itself: no shell, no expansion of the name.
     std::ofstream out{std::filesystem::path(path), std::ios::binary | std::ios::trunc};
     if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

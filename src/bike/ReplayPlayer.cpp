@@ -56,6 +56,9 @@ void ReplayPlayer::awake() {
     setActive(screen, false);
     if (!takeRide()) return;
     replaying = true;
+    // Playing from the start unless told otherwise before the first frame (a script's Pause).
+    playing = true;
+    time = 0.0f;
     chooseRideLevelAndBike();
 }
 
@@ -139,8 +142,6 @@ void ReplayPlayer::takeOverScene() {
     }
     camera->begin(*rig_.root, ride_);
     setActive(screen, true);
-    time = 0.0f;
-    playing = true;
     showPose();
     camera->place(time, 0.0f);
     showLabels();
