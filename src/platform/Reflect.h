@@ -503,7 +503,8 @@ void TypeRegistry::add(std::string name) {
     info->name = name;
     info->create = [] { return std::make_unique<T>(); };
     info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
-    info->isInstance = [](const Component& c) { return typeid(c) == typeid(T); };
+    // Generic so that the dynamic typeid waits for a complete Component (clang checks early).
+    info->isInstance = [](const auto& c) { return typeid(c) == typeid(T); };
     TypeBuilder<T> builder(*this, *info);
     T::describe(builder);
     byType_[std::type_index(typeid(T))] = info.get();

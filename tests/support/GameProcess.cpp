@@ -58,7 +58,7 @@ ScriptRun runScript(const std::string& script, const std::filesystem::path& stor
 }
 
 ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store) {
-    return runWith("xvfb-run -a -s '-screen 0 640x480x24' ", "--mute --width 320 --height 240", script, store, "");
+    return runWith(std::string("xvfb-run -a -s '-screen 0 640x480x24' ") + TARNWICK_GL_LAUNCHER, "--mute --width 320 --height 240", script, store, "");
 }
 
 }  // namespace tw::test

@@ -39,6 +39,8 @@ struct DesktopOptions {
     /// When above 0, every frame tells the game this many seconds passed instead of the real time, so
     /// scripted runs and benchmarks see the same moments however fast the machine draws.
     float fixedFrameSeconds = 0;
+    /// Asks for OpenGL ES 3.0 (WebGL2 in a browser) instead of OpenGL 3.3 core.
+    bool openGLES = false;
 };
 
 /// The window's pixels, read back after drawing.

@@ -29,7 +29,11 @@ bool DevOverlay::init(SDL_Window* window, SDL_GLContext context) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the player's working folder
     ImGui::StyleColorsDark();
-    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The shading language of the context the window got: GLSL ES 3.00 in a browser.
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    const char* glsl = profile == SDL_GL_CONTEXT_PROFILE_ES ? "#version 300 es" : "#version 330 core";
+    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init(glsl);
     return ready_;
 }
 
