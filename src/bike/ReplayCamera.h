@@ -30,7 +30,7 @@ public:
     float smooth = 0.3f;
     // Trackside view.
     /// Metres along the recorded line between two trackside points.
-    float tracksideSpacing = 60.0f;
+    float tracksideSpacing = 40.0f;
     /// Metres a trackside point stands beside the line (sides alternate) and above it.
     float tracksideSide = 8.0f;
     float tracksideHeight = 3.0f;

@@ -166,7 +166,7 @@ TEST_F(Replay, EveryViewKeepsTheBikeInSightAndADragTurnsTheOrbit) {
     ReplayCamera& cam = replayCamera();
     const Transform& eye = cam.transform();
     EXPECT_TRUE(hud->PlayerCam->isActiveAndEnabled());
-    EXPECT_GE(cam.tracksidePoints().size(), 10u) << "a point every 60 m of a level-long line";
+    EXPECT_GE(cam.tracksidePoints().size(), 10u) << "a point every 40 m of a level-long line";
     for (int view = 0; view < 3; ++view) {
         SCOPED_TRACE(cam.viewName());
         for (int second = 0; second < 8; ++second) {
