@@ -95,15 +95,17 @@ def build():
     bike = load("Bike")
     body = next(child for child in bike["children"] if child["name"] == "Body")
     ghost_bike = {"name": "Bike", "active": False, "children": [ghost_of(body, BIKE_MATERIAL, "Bike/Body")]}
-    parts = {
-        "bike": "Bike",
-        "body": "Bike/Body",
-        "handlebar": "Bike/Body/Handlebar",
-        "axleFront": "Bike/Body/AxleFront",
-        "axleBack": "Bike/Body/AxleBack",
-        "wheelFront": "Bike/Body/AxleFront/WheelFront",
-        "wheelBack": "Bike/Body/AxleBack/WheelBack",
-        "rider": "Bike/Body/Rider",
+    fields = {
+        "parts": {
+            "root": "Bike",
+            "body": "Bike/Body",
+            "handlebar": "Bike/Body/Handlebar",
+            "axleFront": "Bike/Body/AxleFront",
+            "axleBack": "Bike/Body/AxleBack",
+            "wheelFront": "Bike/Body/AxleFront/WheelFront",
+            "wheelBack": "Bike/Body/AxleBack/WheelBack",
+            "rider": "Bike/Body/Rider",
+        },
         "riderAnimator": "Bike/Body/Rider",
         "riderRig": "Bike/Body/Rider",
         "leftHand": "Bike/Body/Handlebar/GripLeft",
@@ -113,7 +115,7 @@ def build():
     }
     return {
         "name": "GhostBike",
-        "components": [{"type": "GhostRider", "fields": parts}],
+        "components": [{"type": "GhostRider", "fields": fields}],
         "children": [ghost_bike],
     }
 

@@ -11,6 +11,7 @@
 #include "platform/Reflect.h"
 #include "platform/Scene.h"
 #include "platform/TextLabel.h"
+#include "platform/Transform.h"
 #include "platform/rig/HumanoidRig.h"
 #include "progress/ReplayKeys.h"
 
@@ -32,8 +33,10 @@ std::string GhostRider::gapText(float seconds) {
     return text;
 }
 
+GameObject* GhostRider::bike() const { return parts.root ? &parts.root->gameObject() : nullptr; }
+
 void GhostRider::awake() {
-    setActive(bike, false);
+    setActive(bike(), false);
     if (gapLabel) setActive(&gapLabel->gameObject(), false);
 }
 
@@ -72,8 +75,7 @@ void GhostRider::findGhost() {
         ghost_ = {};
         return;
     }
-    rig_ = {bike ? &bike->transform() : nullptr, body, handlebar, axleFront, axleBack, wheelFront, wheelBack, rider};
-    if (!rig_.complete()) {
+    if (!parts.complete()) {
         engine().log().error("GhostRider: the ghost bike lacks a part a snapshot poses");
         return;
     }
@@ -87,13 +89,13 @@ void GhostRider::ride(float seconds) {
         hide();
         return;
     }
-    setActive(bike, true);
+    setActive(bike(), true);
     const RideSnapshot pose = ghost_.at(seconds);
-    poseRig(rig_, pose);
+    poseRig(parts, pose);
     animateRider(pose, seconds);
 }
 
-void GhostRider::hide() { setActive(bike, false); }
+void GhostRider::hide() { setActive(bike(), false); }
 
 void GhostRider::animateRider(const RideSnapshot& pose, float seconds) {
     crashed_ = pose.crashed;
@@ -145,14 +147,7 @@ void GhostRider::showGap(float gap) {
 
 void GhostRider::describe(TypeBuilder<GhostRider>& b) {
     b.field("recorder", &GhostRider::recorder)
-        .field("bike", &GhostRider::bike)
-        .field("body", &GhostRider::body)
-        .field("handlebar", &GhostRider::handlebar)
-        .field("axleFront", &GhostRider::axleFront)
-        .field("axleBack", &GhostRider::axleBack)
-        .field("wheelFront", &GhostRider::wheelFront)
-        .field("wheelBack", &GhostRider::wheelBack)
-        .field("rider", &GhostRider::rider)
+        .field("parts", &GhostRider::parts)
         .field("riderAnimator", &GhostRider::riderAnimator)
         .field("riderRig", &GhostRider::riderRig)
         .field("rigInterval", &GhostRider::rigInterval)

@@ -26,16 +26,8 @@ class GhostRider : public Component, public AnimatorIKHandler {
 public:
     /// The ride being recorded: the ghost rides on its clock.
     RideRecorder* recorder = nullptr;
-    /// The translucent bike; shown only while a ghost rides.
-    GameObject* bike = nullptr;
-    /// The translucent bike's parts, as a snapshot poses them.
-    Transform* body = nullptr;
-    Transform* handlebar = nullptr;
-    Transform* axleFront = nullptr;
-    Transform* axleBack = nullptr;
-    Transform* wheelFront = nullptr;
-    Transform* wheelBack = nullptr;
-    Transform* rider = nullptr;
+    /// The translucent bike's parts, as a snapshot poses them; its root is shown only while a ghost rides.
+    SnapshotRig parts;
     /// The rider figure's animator; its rig sits and leans the figure from "speed", "right", "grounded".
     Animator* riderAnimator = nullptr;
     /// The figure's rig, left switched off: the ghost has it pose the figure every `rigInterval`.
@@ -78,9 +70,10 @@ private:
     void showGaps();
     void showGap(float gap);
     void hide();
+    /// The translucent bike's own object, or null.
+    GameObject* bike() const;
 
     bool looked_ = false;
-    SnapshotRig rig_;
     RideRecording ghost_;
     int checkpointsShown_ = 0;
     bool finishShown_ = false;

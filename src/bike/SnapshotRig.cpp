@@ -6,6 +6,7 @@
 #include "bike/BikeControl.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
+#include "platform/Reflect.h"
 #include "platform/Transform.h"
 
 namespace tw {
@@ -19,6 +20,17 @@ constexpr float kLeanSpeed = 50.0f;
 
 bool SnapshotRig::complete() const {
     return root && body && axleFront && axleBack && wheelFront && wheelBack && rider;
+}
+
+void SnapshotRig::describe(FieldsBuilder<SnapshotRig>& b) {
+    b.field("root", &SnapshotRig::root)
+        .field("body", &SnapshotRig::body)
+        .field("handlebar", &SnapshotRig::handlebar)
+        .field("axleFront", &SnapshotRig::axleFront)
+        .field("axleBack", &SnapshotRig::axleBack)
+        .field("wheelFront", &SnapshotRig::wheelFront)
+        .field("wheelBack", &SnapshotRig::wheelBack)
+        .field("rider", &SnapshotRig::rider);
 }
 
 SnapshotRig rigOf(const BikeControl& bike) {

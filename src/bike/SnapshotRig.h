@@ -4,6 +4,7 @@
 // one in a replay, the ghost's copy) into a snapshot's pose.
 
 #include "bike/RideRecording.h"
+#include "platform/ReflectFwd.h"
 
 namespace tw {
 
@@ -26,6 +27,8 @@ struct SnapshotRig {
 
     /// Every part a snapshot needs is there (the handlebar may be missing).
     bool complete() const;
+
+    static void describe(FieldsBuilder<SnapshotRig>& b);
 };
 
 /// The parts of `bike`, from its controller's rig and its rider animation (else its `bikerMan`).

@@ -175,7 +175,7 @@ TEST_F(RidingAllocation, RecordingTheRideWithTheGhostRidingBesideItAllocatesNoth
     const int before = recorder->snapshots;
     EXPECT_EQ(countFrames(240), 0);
     EXPECT_EQ(recorder->snapshots - before, 4 * RideRecording::kRate) << "recording all along";
-    EXPECT_TRUE(ghost->bike->activeSelf()) << "and the ghost riding";
+    EXPECT_TRUE(ghost->parts.root->gameObject().activeSelf()) << "and the ghost riding";
 }
 
 TEST_F(RidingAllocation, SmashingAPropAllocatesNothingOnceTheFirstHasWarmedUp) {

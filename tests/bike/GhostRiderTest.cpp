@@ -15,7 +15,7 @@ class Ghost : public RideFixture {
 protected:
     GhostRider& ghost() const { return only<GhostRider>(); }
     RideRecorder& recorder() const { return only<RideRecorder>(); }
-    bool ghostShown() const { return ghost().bike->activeSelf(); }
+    bool ghostShown() const { return ghost().parts.root->gameObject().activeSelf(); }
     const std::string key = replaykeys::ghostKey("Gameplay", 1);
 
     /// The first `seconds` of level 1 as the autopilot rides it, kept as the level's ghost (with a
@@ -40,13 +40,13 @@ TEST_F(Ghost, RidesWhereTheRecordedBikeRodeAtEveryMomentOfTheRide) {
     for (int frame = 0; frame < 18 * 60; ++frame) {
         runFrames(*engine, 1);
         ASSERT_TRUE(ghostShown()) << "frame " << frame;
-        farthest = std::max(farthest, distance(ghost().bike->transform().position(), bike().transform().position()));
+        farthest = std::max(farthest, distance(ghost().parts.root->position(), bike().transform().position()));
     }
     // Between snapshots the ghost is blended; the bike itself moves in physics steps.
     EXPECT_LT(farthest, 0.01f);
     EXPECT_GT(distance(bike().transform().position(), first.snapshots.front().bikePosition), 200.0f) << "it rode";
     // The figure on the ghost rides as the rider did: seated, not left in its template's stance.
-    const Vec3 seat = ghost().rider->position() - ghost().bike->transform().position();
+    const Vec3 seat = ghost().parts.rider->position() - ghost().parts.root->position();
     const Vec3 riderSeat = hud->Loader->getComponent<BikeControl>()->bikeSetting.bikerMan->position() - bike().transform().position();
     EXPECT_LT(distance(seat, riderSeat), 0.01f);
 }

@@ -62,7 +62,7 @@ TEST_F(Replay, PlaysTheRideJustRiddenFrozenPosedFromItsSnapshots) {
     EXPECT_FALSE(hud->objective->activeSelf());
     EXPECT_FALSE(object("Canvas/Clock").activeSelf());
     EXPECT_TRUE(object("Canvas/Replay").activeSelf());
-    EXPECT_FALSE(only<GhostRider>().bike->activeSelf());
+    EXPECT_FALSE(only<GhostRider>().parts.root->gameObject().activeSelf());
     EXPECT_FALSE(only<RideRecorder>().recording()) << "a replay is no ride";
     EXPECT_EQ(hud->Loader, &object("Bikes/Bike2"));
 
