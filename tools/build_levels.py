@@ -526,6 +526,8 @@ def splice(scene, parts):
         "EndPoint": f"Tracks/Track{t.number}/EndPoint",
         "levelTime": t.level["levelTime"],
         "levelscore": t.level.get("levelscore", 0),
+        # Medal times come from tools/calibrate_medals.py; a level without them gives no medals.
+        **({"medals": t.level["medals"]} if "medals" in t.level else {}),
     } for t in tracks]
     flyby.splice(scene, [t.level for t in tracks])
     return scene

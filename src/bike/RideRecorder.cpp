@@ -135,16 +135,25 @@ void RideRecorder::record(const RideSnapshot& snapshot) {
     snapshots = static_cast<int>(ride_.snapshots.size());
 }
 
-void RideRecorder::KeepIfBest() {
+void RideRecorder::KeepAsGhost() {
     if (!started_ || !ride_.finished() || ride_.snapshots.empty()) return;
-    SettingsStore& store = engine().store();
-    const std::string key = ghostKeyFor(scene(), ride_.level);
+    storeGhost("");
+}
+
+void RideRecorder::storeGhost(const char* why) {
+    storeRide(engine().store(), ghostKeyFor(scene(), ride_.level), ride_);
+    keptAsGhost_ = true;
+    engine().log().info("ghost of level " + std::to_string(ride_.level) + ": the ride of " + seconds2(ride_.finish) +
+                        " s" + why);
+}
+
+bool RideRecorder::firstGhost() const {
+    if (!started_ || keptAsGhost_ || !ride_.finished() || ride_.snapshots.empty()) return false;
+    // A crash in the finish's wait ends the ride as a crash, whatever the bike crossed before.
+    if (engine().store().getString(keys::GameOver) != outcomes::LevelComplete) return false;
     RideRecording ghost;
     std::string error;
-    if (readStoredRide(store, key, ghost, error) && ghost.finished() && ghost.finish <= ride_.finish) return;
-    storeRide(store, key, ride_);
-    engine().log().info("ghost of level " + std::to_string(ride_.level) + ": the ride of " + seconds2(ride_.finish) +
-                        " s");
+    return !readStoredRide(engine().store(), ghostKeyFor(scene(), ride_.level), ghost, error);
 }
 
 void RideRecorder::saveLastRide() {
@@ -154,14 +163,17 @@ void RideRecorder::saveLastRide() {
     saved_ = ride_.snapshots.size();
 }
 
-void RideRecorder::onDestroy() { saveLastRide(); }
+void RideRecorder::onDestroy() {
+    saveLastRide();
+    if (firstGhost()) storeGhost(", the level's first ghost");
+}
 
 void RideRecorder::describe(TypeBuilder<RideRecorder>& b) {
     b.field("rideTime", &RideRecorder::rideTime)
         .field("snapshots", &RideRecorder::snapshots)
         .field("checkpointsPassed", &RideRecorder::checkpointsPassed)
         .field("finishTime", &RideRecorder::finishTime)
-        .op("KeepIfBest", &RideRecorder::KeepIfBest);
+        .op("KeepAsGhost", &RideRecorder::KeepAsGhost);
 }
 
 }  // namespace tw

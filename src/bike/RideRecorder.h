@@ -5,10 +5,15 @@
 // were passed. Ride time runs on the physics steps (steps since the start
 // times the step), so a snapshot falls on the pose of a step rather than on
 // a frame that may show the bike a step behind, and the ghost, which rides
-// on the same clock, sits exactly where the recorded bike sat. When the scene closes the ride is kept as the last ride (the
-// results screen's Replay plays it); a finishing ride that beats the level's
-// ghost becomes the new ghost. Sits beside the level controller, which tells
-// it when a finish has been written (operation "KeepIfBest").
+// on the same clock, sits exactly where the recorded bike sat.
+//
+// When the scene closes the ride is kept as the last ride (the results
+// screen's Replay plays it). The level controller, beside which it sits,
+// tells it when the finish it has just written is the level's best in the
+// player's records ("KeepAsGhost"); that ride becomes the level's ghost, in
+// the same commit. A finished ride of a level that has no ghost to show (its
+// best was ridden before ghosts were kept, or its ghost was dropped) becomes
+// the ghost when the scene closes, so that there is one to ride against.
 //
 // Recording allocates once, when the ride starts (room for the longest ride
 // the level's clock allows); a riding frame allocates nothing.
@@ -41,9 +46,8 @@ public:
     /// The ride recorded so far.
     const RideRecording& ride() const { return ride_; }
 
-    /// The level controller has written a finish: when this ride beats the level's ghost (or the
-    /// level has none yet), it becomes the ghost.
-    void KeepIfBest();
+    /// The finish just written is the level's best: this ride becomes the level's ghost.
+    void KeepAsGhost();
     /// Keeps the ride so far as the last ride; what happens when the scene closes.
     void saveLastRide();
 
@@ -59,11 +63,15 @@ private:
     void begin(HudCameraScript& hud);
     void watchCheckpoints(const HudCameraScript& hud);
     void record(const RideSnapshot& snapshot);
+    void storeGhost(const char* why);
+    /// A finished ride whose outcome stands, on a level with no readable ghost: the ghost to keep.
+    bool firstGhost() const;
 
     bool started_ = false;
     bool full_ = false;
     /// Snapshots in the last ride kept, so the scene's close keeps what came after.
     size_t saved_ = 0;
+    bool keptAsGhost_ = false;
     BikeControl* bike_ = nullptr;
     SnapshotRig rig_;
     RideRecording ride_;

@@ -36,6 +36,8 @@ void CrashMoment::begin(GameObject* bike, std::function<void()> end) {
     over_ = true;
     // The ride's controls go, as for any end; what the player sees now is the crash.
     if (HudCameraScript* hud = HudCameraScript::instance; hud && hud->controlls) hud->controlls->setActive(false);
+    // The ride's time and distance stop at the crash, not when its end comes.
+    if (HudCameraScript* hud = HudCameraScript::instance) hud->rideRecord().stop();
     // Thrown as the rider animation throws at speed: ragdoll, crash sound, the bike left to tumble.
     if (bike) bike->sendMessage("throwOff");
     if (label) label->setActive(true);

@@ -7,6 +7,7 @@
 #include "level/HudCameraScript.h"
 #include "level/PointsGoal.h"
 #include "level/PopUps.h"
+#include "level/ResultsRecords.h"
 #include "level/ScorePops.h"
 #include "level/LevelInfo.h"
 #include "platform/Reflect.h"
@@ -33,6 +34,7 @@ void limitFields(TypeRegistry& registry) {
 void registerLevelTypes(TypeRegistry& registry) {
     registry.add<HudCameraScript>("HudCameraScript");
     registry.add<FinalGameOver>("FinalGameOver");
+    registry.add<ResultsRecords>("ResultsRecords");
     // The ride's HUD cues.
     registry.add<PointsGoal>("PointsGoal");
     registry.add<ClockWarning>("ClockWarning");

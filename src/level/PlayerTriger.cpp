@@ -33,7 +33,8 @@ void PlayerTriger::crash() {
 }
 
 void PlayerTriger::crashInPlace() {
-    writeCrashOutcome(engine().store());
+    HudCameraScript* hud = HudCameraScript::instance;
+    writeCrashOutcome(engine().store(), hud ? &hud->rideRecord() : nullptr);
     FinalGameOver* results = FinalGameOver::instance;
     if (!results || !results->crash) {
         // Freezing a scene that has no results screen would leave the player on a still frame

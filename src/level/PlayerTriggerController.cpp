@@ -22,7 +22,8 @@ void PlayerTriggerController::onTriggerEnter(Collider& other) {
     }
     if (zone.tag() == tags::GameOver) {
         CrashMoment::play(engine(), &gameObject(), [this] {
-            writeCrashOutcome(engine().store());
+            HudCameraScript* hud = HudCameraScript::instance;
+            writeCrashOutcome(engine().store(), hud ? &hud->rideRecord() : nullptr);
             engine().scenes().load(scenes::GameOver);
         });
     }

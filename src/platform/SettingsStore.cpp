@@ -608,6 +608,19 @@ void SettingsStore::set(std::string_view key, Value value) {
     }
     // Queued first, so that it is read back even if the file cannot take it yet.
     unsaved_.insert_or_assign(ownKey, std::move(value));
+    if (batchDepth_ > 0) return;
+    saveUnsaved();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+
+SettingsStore::Batch::~Batch() { store_.endBatch(); }
+
+// saveUnsaved() writes every queued value in one transaction, so the batch's sets reach the file
+// together or stay queued together.
+void SettingsStore::endBatch() {
+    assert(batchDepth_ > 0);
+    if (--batchDepth_ > 0 || mode_ != Mode::Saving || unsaved_.empty()) return;
     saveUnsaved();
 }
 

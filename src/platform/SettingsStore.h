@@ -1,7 +1,8 @@
 #pragma once
 // The player's progress and settings: a small typed key/value store kept in
-// one SQLite file. Every set is committed before it returns, so a crash or a
-// killed process never loses a value the game was told was saved. When the
+// one SQLite file. Every set is committed before it returns (inside a Batch,
+// when the batch ends), so a crash or a killed process never loses a value
+// the game was told was saved. When the
 // file cannot take a write right now (another program holds it locked), the
 // value is kept in memory, read back from there, and saved with the next set
 // that gets through; the player is told once.
@@ -75,6 +76,21 @@ public:
     /// Every key sorted by key, with its value as read: ints as decimals, strings quoted and escaped.
     std::vector<std::pair<std::string, std::string>> dump() const;
 
+    /// Groups the sets made while it lives into one commit: the file takes all of them or none, so a
+    /// kill or a failed write part-way leaves it as it was before the first. Values that could not
+    /// be saved stay unsaved together and go with the next set that gets through. Batches may nest;
+    /// the outermost one saves.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
+
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
     /// Makes a last attempt to save unsaved values (and says which are lost), then closes the database.
@@ -102,6 +118,7 @@ private:
     bool writeRow(const std::string& key, const Value& value);
     bool saveUnsaved();
     const Value* unsavedValue(std::string_view key) const;
+    void endBatch();
 
     // Declared first so it is closed after the statements are finalised.
     DbPtr db_;
@@ -114,6 +131,8 @@ private:
     StmtPtr upsertString_;
     std::map<std::string, Value, std::less<>> unsaved_;
     bool toldUnsaved_ = false;
+    /// Open batches; while there is one, sets wait in `unsaved_` for its end.
+    int batchDepth_ = 0;
 };
 
 }  // namespace tw

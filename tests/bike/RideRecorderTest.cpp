@@ -9,6 +9,7 @@
 
 #include "bike/RideCodec.h"
 #include "bike/SnapshotRig.h"
+#include "progress/Records.h"
 
 namespace tw::test {
 namespace {
@@ -85,39 +86,44 @@ TEST_F(Recorder, TimesTheCheckpointsAndTheFinishAndKeepsTheRideWhenItsSceneClose
     EXPECT_GT(distance(atFinish.bikePosition, last.snapshots.front().bikePosition), 300.0f);
 }
 
-TEST_F(Recorder, AFinishingRideBecomesTheGhostOnlyWhenItIsTheLevelsBest) {
-    RideRecording slow;
-    slow.scene = "Gameplay";
-    slow.level = 1;
-    slow.bike = 2;
-    slow.snapshots.resize(3);
-    slow.finish = 500.0f;
-    RideRecording fast = slow;
-    fast.finish = 1.0f;
-    RideRecording unfinished = slow;
-    unfinished.finish = -1.0f;
+TEST_F(Recorder, AFinishThatIsTheLevelsBestInTheRecordsBecomesItsGhost) {
+    RideRecording older;
+    older.scene = "Gameplay";
+    older.level = 1;
+    older.bike = 2;
+    older.snapshots.resize(3);
+    older.finish = 0.1f;
+    const std::string kept = toBase64(encodeRide(older));
 
     struct Case {
         const char* name;
+        /// The level's best time in the records before the ride, milliseconds; 0: none.
+        int bestBefore;
         /// What the ghost key holds before the ride; empty: nothing.
-        std::string before;
+        std::string ghostBefore;
         bool replaced;
     };
     const Case cases[] = {
-        {"no ghost yet", "", true},
-        {"a slower ghost", toBase64(encodeRide(slow)), true},
-        {"a faster ghost", toBase64(encodeRide(fast)), false},
-        {"a damaged ghost", "not a ride", true},
-        {"a ride that never finished", toBase64(encodeRide(unfinished)), true},
+        {"the level's first finish", 0, "", true},
+        {"faster than the best", 500000, kept, true},
+        {"slower than the best, with a ghost of it", 1000, kept, false},
+        {"slower than the best, with no ghost to show", 1000, "", true},
+        {"slower than the best, with a ghost that cannot be read", 1000, "not a ride", true},
     };
     const std::string key = replaykeys::ghostKey("Gameplay", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine = makeEngine();
-        if (!c.before.empty()) engine->store().setString(key, c.before);
+        if (c.bestBefore > 0) {
+            LevelRecord best;
+            best.bestTime = c.bestBefore;
+            best.rides = best.finishes = 1;
+            writeLevelRecord(engine->store(), records::rideOf("Gameplay"), 1, best);
+        }
+        if (!c.ghostBefore.empty()) engine->store().setString(key, c.ghostBefore);
         rideToResults(1);
         if (!c.replaced) {
-            EXPECT_EQ(engine->store().getString(key), c.before);
+            EXPECT_EQ(engine->store().getString(key), c.ghostBefore);
             continue;
         }
         const RideRecording ghost = stored(key);
@@ -125,6 +131,9 @@ TEST_F(Recorder, AFinishingRideBecomesTheGhostOnlyWhenItIsTheLevelsBest) {
         EXPECT_EQ(ghost.bike, 1);
         EXPECT_TRUE(ghost.finished());
         EXPECT_FLOAT_EQ(ghost.finish, last.finish);
+        // Kept as the finish was written, at the end of the finish's wait: the whole ride.
+        EXPECT_NEAR(ghost.duration(), ghost.finish + 2.0f, 0.1f);
+        EXPECT_LE(ghost.snapshots.size(), last.snapshots.size());
     }
 }
 

@@ -111,6 +111,9 @@ public:
         EXPECT_EQ(engine->store().getInt("Earning"), 0);
         EXPECT_EQ(engine->store().getInt("Time"), 0);
         EXPECT_EQ(outcome(), "Crash");
+        // The player's records count the crash in the same write, once.
+        EXPECT_EQ(engine->store().getInt("Records.Gameplay.1.Crashes"), 1);
+        EXPECT_EQ(engine->store().getInt("Records.Gameplay.1.Rides"), 1);
     }
     std::string sceneName() const { return scene().name(); }
     int startsOf(const std::string& name) const {
