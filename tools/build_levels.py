@@ -29,6 +29,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import animated_scenery
 import flyby
 import variants
 
@@ -155,6 +156,7 @@ class Track:
         self.route, self.speeds = [], []
         self.low, self.high = list(self.pos), list(self.pos)
         self.samples = []  # (position, heading) along the centre line of the current piece
+        self.piece_paths = []  # the samples of every piece laid so far, for the animated scenery
         self.count = 0
 
     def name(self, base):
@@ -258,6 +260,7 @@ class Track:
             self.item(item)
         if p.get("checkpoint"):
             self.checkpoint()
+        self.piece_paths.append(list(self.samples))
 
     def jump(self, p, lane):
         """A kicker ramp, a gap over a fail pit, and a landing deck `drop` metres lower."""
@@ -343,10 +346,15 @@ class Track:
         end = self.gate("EndPoint", "EndPoint", 1.0, False)
         end["children"] = [finish_banner(self.width)] + end["children"]
         # Room to stop after the line: a finished ride must not roll off into a fail zone.
+        self.samples = [(list(self.pos), self.yaw)]
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
+        self.run_out = list(self.samples)
         children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
                     obj("Things", children=self.things), self.floor(),
                     obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}])]
+        animated = animated_scenery.build(self)
+        if animated:
+            children.append(animated)
         return obj(track_name, active=False, children=children)
 
     def floor(self):
