@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bike/RideRecording.h"
-#include "platform/Button.h"
+#include "platform/DragReceiver.h"
 #include "platform/Engine.h"
 #include "platform/Reflect.h"
 #include "platform/Transform.h"
@@ -19,6 +19,7 @@ constexpr float kAimHeight = 0.6f;
 }  // namespace
 
 void ReplayCamera::begin(Transform& bike, const RideRecording& ride) {
+    hookPad();
     bike_ = &bike;
     settled_ = false;
     along_.clear();
@@ -62,7 +63,6 @@ void ReplayCamera::lookAt(Vec3 point) {
 
 void ReplayCamera::place(float rideSeconds, float dt) {
     if (!bike_) return;
-    readDrag();
     switch (static_cast<View>(view)) {
         case View::Trackside: placeTrackside(rideSeconds); break;
         case View::Orbit: placeOrbit(); break;
@@ -99,15 +99,16 @@ void ReplayCamera::placeOrbit() {
     transform().setRotation(rotation);
 }
 
-void ReplayCamera::readDrag() {
-    const bool held = orbitPad && orbitPad->pressed;
-    const Vec3 pointer = engine().input().pointer();
-    if (held && dragging_) {
-        const Vec3 moved = pointer - lastPointer_;
-        if (moved.x != 0.0f || moved.y != 0.0f) orbitBy(moved.x, moved.y);
-    }
-    dragging_ = held;
-    lastPointer_ = pointer;
+void ReplayCamera::hookPad() {
+    if (hooked_ || !orbitPad) return;
+    orbitPad->onDrag.push_back({&gameObject(), type().name, "OnPointerDrag", {}});
+    hooked_ = true;
+}
+
+void ReplayCamera::OnPointerDrag() {
+    if (!orbitPad) return;
+    const Vec3 moved = orbitPad->lastEvent.delta;
+    if (moved.x != 0.0f || moved.y != 0.0f) orbitBy(moved.x, moved.y);
 }
 
 void ReplayCamera::orbitBy(float dx, float dy) {
@@ -165,6 +166,7 @@ void ReplayCamera::describe(TypeBuilder<ReplayCamera>& b) {
         .field("view", &ReplayCamera::view)
         .field("orbitYaw", &ReplayCamera::orbitYaw)
         .field("orbitPitch", &ReplayCamera::orbitPitch)
+        .op("OnPointerDrag", &ReplayCamera::OnPointerDrag)
         .op("NextView", &ReplayCamera::NextView)
         .op("FollowView", &ReplayCamera::FollowView)
         .op("TracksideView", &ReplayCamera::TracksideView)

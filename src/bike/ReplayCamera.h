@@ -3,7 +3,8 @@
 // bike from behind, watches it from fixed points beside the recorded line
 // (one every `tracksideSpacing` metres, the nearest one in turn), or orbits
 // it where the player drags it. The replay player places it every frame,
-// after it has posed the bike; a drag on the screen turns it to the orbit.
+// after it has posed the bike; a drag on the screen (the drag receiver behind
+// the replay's buttons) turns it to the orbit.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace tw {
 
-class Button;
+class DragReceiver;
 struct RideRecording;
 
 class ReplayCamera : public Component {
@@ -40,8 +41,8 @@ public:
     float orbitDegreesPerPixel = 0.3f;
     float orbitLowest = -5.0f;
     float orbitHighest = 80.0f;
-    /// The full-screen pad behind the replay's buttons; dragging on it turns the orbit.
-    Button* orbitPad = nullptr;
+    /// The full-screen drag receiver behind the replay's buttons; dragging on it turns the orbit.
+    DragReceiver* orbitPad = nullptr;
 
     /// State: the view in use (0 follow, 1 trackside, 2 orbit).
     int view = 0;
@@ -49,7 +50,8 @@ public:
     float orbitYaw = 0.0f;
     float orbitPitch = 20.0f;
 
-    /// Starts watching `bike` ride `ride`: lays out the trackside points along its line.
+    /// Starts watching `bike` ride `ride`: lays out the trackside points along its line and takes the
+    /// pad's drags.
     void begin(Transform& bike, const RideRecording& ride);
     /// Places the camera for the bike's pose now, `rideSeconds` into the ride; `dt` is the real frame
     /// time scaled by the replay's speed (0 while paused).
@@ -60,6 +62,9 @@ public:
     void orbitBy(float dx, float dy);
     /// The trackside points laid out for this replay.
     const std::vector<Vec3>& tracksidePoints() const { return trackside_; }
+
+    /// The pad's drag handler: its last movement turns the orbit.
+    void OnPointerDrag();
 
     /// Steps to the next view: follow, trackside, orbit, follow...
     void NextView();
@@ -80,8 +85,8 @@ private:
     Vec3 aim() const;
     /// Metres along the recorded line `seconds` into the ride.
     float distanceAt(float seconds) const;
-    /// Turns the orbit while a pointer drags on the pad.
-    void readDrag();
+    /// Adds this camera's handler to the pad's drags, once.
+    void hookPad();
 
     Transform* bike_ = nullptr;
     std::vector<Vec3> trackside_;
@@ -89,8 +94,7 @@ private:
     std::vector<float> along_;
     float yawVelocity_ = 0.0f;
     bool settled_ = false;
-    bool dragging_ = false;
-    Vec3 lastPointer_;
+    bool hooked_ = false;
 };
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "bike/RideCodec.h"
 #include "level/FinalGameOver.h"
 #include "platform/Camera.h"
+#include "platform/DragReceiver.h"
 #include "platform/Image.h"
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
@@ -179,20 +180,17 @@ TEST_F(Replay, EveryViewKeepsTheBikeInSightAndADragTurnsTheOrbit) {
     }
     EXPECT_EQ(cam.viewName(), "FOLLOW") << "three views, then round again";
 
-    // A drag on the screen turns the camera round the bike, from whichever view it starts.
-    Button& pad = *object("Canvas/Replay/OrbitPad").getComponent<Button>();
-    Input& input = engine->input();
+    // A drag on the screen turns the camera round the bike, from whichever view it starts. The
+    // pad is the replay's drag receiver; these are the events a pointer held on it sends.
+    DragReceiver& pad = *object("Canvas/Replay/OrbitPad").getComponent<DragReceiver>();
     auto drag = [&](Vec3 from, Vec3 to) {
-        input.setPointer(from);
-        pad.press();
+        pad.drag({to, to - from});
         runFrames(*engine, 1);
-        input.setPointer(to);
-        runFrames(*engine, 1);
-        pad.release();
+        pad.endDrag({to, {}});
         runFrames(*engine, 1);
     };
     drag({600, 300, 0}, {600, 300, 0});
-    EXPECT_EQ(cam.viewName(), "FOLLOW") << "a tap is no drag";
+    EXPECT_EQ(cam.viewName(), "FOLLOW") << "a drag that went nowhere";
     drag({600, 300, 0}, {610, 300, 0});
     EXPECT_EQ(cam.viewName(), "ORBIT");
     const float yaw = cam.orbitYaw;

@@ -123,6 +123,8 @@ TEST(ReplayConsole, AReplaySavedAndLoadedShowsTheRidesPosesAgain) {
     std::string replay = "replay load " + file.string() + "\ncall ReplayPlayer.Pause\n";
     for (const std::string& t : times) replay += "set ReplayPlayer.time " + t + "\nframes 1\npose Bikes/Bike1\n";
     replay += "replay save " + again.string() + "\n";
+    // A drag on the screen, as the pointer gives it, turns the view to the orbit round the bike.
+    replay += "get ReplayCamera.view\ndrag 6 -2\nframes 2\ndrag end\nget ReplayCamera.view\n";
     auto second = runScript(replay, dir.path() / "other.db");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("replay \"" + file.string() + "\": level 1 on bike 1 in \"Gameplay\", "), std::string::npos)
@@ -134,6 +136,8 @@ TEST(ReplayConsole, AReplaySavedAndLoadedShowsTheRidesPosesAgain) {
     ASSERT_EQ(shown.size(), 5u) << second.output;
     for (size_t i = 0; i < ridden.size(); ++i) EXPECT_LT(gap(ridden[i], shown[i]), 0.002f) << "at " << times[i] << " s";
     EXPECT_GT(gap(ridden.front(), ridden.back()), 300.0f);
+    EXPECT_TRUE(second.hasLine("ReplayCamera.view = 0")) << second.output;
+    EXPECT_TRUE(second.hasLine("ReplayCamera.view = 2")) << second.output;
     // Saved again from the replay, the file is the same to the byte: nothing drifts on the way.
     EXPECT_TRUE(fileText(again) == fileText(file));
 }
