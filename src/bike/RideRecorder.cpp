@@ -136,24 +136,21 @@ void RideRecorder::record(const RideSnapshot& snapshot) {
 }
 
 void RideRecorder::KeepAsGhost() {
-    if (!started_ || !ride_.finished() || ride_.snapshots.empty()) return;
-    storeGhost("");
+    if (finished()) storeGhost("");
+}
+
+void RideRecorder::KeepIfNoGhost() {
+    if (!finished()) return;
+    RideRecording ghost;
+    std::string error;
+    if (readStoredRide(engine().store(), ghostKeyFor(scene(), ride_.level), ghost, error)) return;
+    storeGhost(", the level's first ghost");
 }
 
 void RideRecorder::storeGhost(const char* why) {
     storeRide(engine().store(), ghostKeyFor(scene(), ride_.level), ride_);
-    keptAsGhost_ = true;
     engine().log().info("ghost of level " + std::to_string(ride_.level) + ": the ride of " + seconds2(ride_.finish) +
                         " s" + why);
-}
-
-bool RideRecorder::firstGhost() const {
-    if (!started_ || keptAsGhost_ || !ride_.finished() || ride_.snapshots.empty()) return false;
-    // A crash in the finish's wait ends the ride as a crash, whatever the bike crossed before.
-    if (engine().store().getString(keys::GameOver) != outcomes::LevelComplete) return false;
-    RideRecording ghost;
-    std::string error;
-    return !readStoredRide(engine().store(), ghostKeyFor(scene(), ride_.level), ghost, error);
 }
 
 void RideRecorder::saveLastRide() {
@@ -163,17 +160,15 @@ void RideRecorder::saveLastRide() {
     saved_ = ride_.snapshots.size();
 }
 
-void RideRecorder::onDestroy() {
-    saveLastRide();
-    if (firstGhost()) storeGhost(", the level's first ghost");
-}
+void RideRecorder::onDestroy() { saveLastRide(); }
 
 void RideRecorder::describe(TypeBuilder<RideRecorder>& b) {
     b.field("rideTime", &RideRecorder::rideTime)
         .field("snapshots", &RideRecorder::snapshots)
         .field("checkpointsPassed", &RideRecorder::checkpointsPassed)
         .field("finishTime", &RideRecorder::finishTime)
-        .op("KeepAsGhost", &RideRecorder::KeepAsGhost);
+        .op("KeepAsGhost", &RideRecorder::KeepAsGhost)
+        .op("KeepIfNoGhost", &RideRecorder::KeepIfNoGhost);
 }
 
 }  // namespace tw

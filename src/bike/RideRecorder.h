@@ -9,11 +9,11 @@
 //
 // When the scene closes the ride is kept as the last ride (the results
 // screen's Replay plays it). The level controller, beside which it sits,
-// tells it when the finish it has just written is the level's best in the
-// player's records ("KeepAsGhost"); that ride becomes the level's ghost, in
-// the same commit. A finished ride of a level that has no ghost to show (its
-// best was ridden before ghosts were kept, or its ghost was dropped) becomes
-// the ghost when the scene closes, so that there is one to ride against.
+// tells it when it has written a finish: one that is the level's best in the
+// player's records ("KeepAsGhost") becomes the level's ghost; any other
+// ("KeepIfNoGhost") does only when the level has no ghost to show (its best
+// was ridden before ghosts were kept, or its ghost was dropped), so that
+// there is one to ride against. Either way in the same commit as the outcome.
 //
 // Recording allocates once, when the ride starts (room for the longest ride
 // the level's clock allows); a riding frame allocates nothing.
@@ -48,6 +48,9 @@ public:
 
     /// The finish just written is the level's best: this ride becomes the level's ghost.
     void KeepAsGhost();
+    /// A finish that is not the level's best was just written: this ride becomes the level's ghost
+    /// only when the level has none that can be read.
+    void KeepIfNoGhost();
     /// Keeps the ride so far as the last ride; what happens when the scene closes.
     void saveLastRide();
 
@@ -63,15 +66,14 @@ private:
     void begin(HudCameraScript& hud);
     void watchCheckpoints(const HudCameraScript& hud);
     void record(const RideSnapshot& snapshot);
+    /// A finished ride to keep as a ghost.
+    bool finished() const { return started_ && ride_.finished() && !ride_.snapshots.empty(); }
     void storeGhost(const char* why);
-    /// A finished ride whose outcome stands, on a level with no readable ghost: the ghost to keep.
-    bool firstGhost() const;
 
     bool started_ = false;
     bool full_ = false;
     /// Snapshots in the last ride kept, so the scene's close keeps what came after.
     size_t saved_ = 0;
-    bool keptAsGhost_ = false;
     BikeControl* bike_ = nullptr;
     SnapshotRig rig_;
     RideRecording ride_;
