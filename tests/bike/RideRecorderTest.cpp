@@ -5,8 +5,6 @@
 
 #include "RideFixture.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 
 #include "bike/RideCodec.h"
@@ -14,6 +12,7 @@
 #include "app/Boot.h"
 #include "platform/SettingsStore.h"
 #include "progress/Records.h"
+#include "support/StoreFile.h"
 #include "support/TempDir.h"
 
 namespace tw::test {
@@ -142,29 +141,6 @@ TEST_F(Recorder, AFinishThatIsTheLevelsBestInTheRecordsBecomesItsGhost) {
     }
 }
 
-/// Runs `sql` on the store's file through a connection of its own, as another program would.
-void exec(const std::filesystem::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-/// Whether the store's file itself holds `key`.
-bool inFile(const std::filesystem::path& file, const std::string& key) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM settings WHERE key = ?1", -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return found;
-}
-
 TEST_F(Recorder, TheGhostGoesToTheFileInTheSameCommitAsTheOutcomeAndTheRecords) {
     TempDir dir;
     const auto file = dir.path() / "progress.db";
@@ -172,23 +148,23 @@ TEST_F(Recorder, TheGhostGoesToTheFileInTheSameCommitAsTheOutcomeAndTheRecords) 
     ASSERT_NE(store, nullptr);
     store->setInt("Level", 1);  // the file exists and holds its table
     // The file turns the ghost away: the outcome and the records, in the same commit, must go with it.
-    exec(file, "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key LIKE 'Ghost.%' "
+    execOnFile(file, "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key LIKE 'Ghost.%' "
                "BEGIN SELECT RAISE(ABORT, 'forced failure'); END;");
     engine = bootEngine(TARNWICK_ASSET_DIR, std::move(store), std::make_unique<AppServices>());
     const std::string ghost = replaykeys::ghostKey("Gameplay", 1);
     rideToResults(1);
-    EXPECT_FALSE(inFile(file, ghost));
-    EXPECT_FALSE(inFile(file, "GameOver")) << "the outcome went in without its ghost";
-    EXPECT_FALSE(inFile(file, "Records.Gameplay.1.BestTime"));
+    EXPECT_FALSE(valueInFile(file, ghost).has_value());
+    EXPECT_FALSE(valueInFile(file, "GameOver").has_value()) << "the outcome went in without its ghost";
+    EXPECT_FALSE(valueInFile(file, "Records.Gameplay.1.BestTime").has_value());
     EXPECT_EQ(engine->store().getString("GameOver"), "LevelComplete") << "the game reads them from memory";
     EXPECT_TRUE(stored(ghost).finished());
 
     // Once the file takes the ghost, the next save takes all of them together.
-    exec(file, "DROP TRIGGER refuse;");
+    execOnFile(file, "DROP TRIGGER refuse;");
     engine->store().setInt("Level", 1);
-    EXPECT_TRUE(inFile(file, ghost));
-    EXPECT_TRUE(inFile(file, "GameOver"));
-    EXPECT_TRUE(inFile(file, "Records.Gameplay.1.BestTime"));
+    EXPECT_TRUE(valueInFile(file, ghost).has_value());
+    EXPECT_TRUE(valueInFile(file, "GameOver").has_value());
+    EXPECT_TRUE(valueInFile(file, "Records.Gameplay.1.BestTime").has_value());
 }
 
 TEST_F(Recorder, ACrashedRideIsKeptAsTheLastRideButNeverAsTheGhost) {
