@@ -15,6 +15,7 @@
 #include "platform/KeyboardMap.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
+#include "platform/device/CanvasLayout.h"
 
 namespace tw {
 
@@ -465,7 +466,11 @@ void Console::cmdPointer(std::string_view rest) {
     if (!rest.empty()) {
         auto [x, y] = word(rest);
         if (x.empty() || y.empty()) throw ConsoleError("pointer needs X Y (pixels from the bottom left)");
-        input.setPointer({static_cast<float>(number(x, "pointer x")), static_cast<float>(number(y, "pointer y")), 0.0f});
+        const Vec3 pixel{static_cast<float>(number(x, "pointer x")), static_cast<float>(number(y, "pointer y")), 0.0f};
+        input.setPointer(pixel);
+        // As the device does: the same point on the canvas, where the on-screen controls read it.
+        const Vec3 screen = input.screenSize();
+        input.setCanvasPointer(CanvasViewport::fit(static_cast<int>(screen.x), static_cast<int>(screen.y)).toCanvas(pixel.x, pixel.y));
     }
     Vec3 at = input.pointer(), screen = input.screenSize();
     print("pointer = " + vec.show(&at) + " on " + vec.show(&screen));

@@ -125,6 +125,9 @@ TEST(ReplayConsole, AReplaySavedAndLoadedShowsTheRidesPosesAgain) {
     replay += "replay save " + again.string() + "\n";
     // A drag on the screen, as the pointer gives it, turns the view to the orbit round the bike.
     replay += "get ReplayCamera.view\ndrag 6 -2\nframes 2\ndrag end\nget ReplayCamera.view\n";
+    // The pointer held on the seek bar's middle takes the replay to the middle of the ride.
+    replay += "pointer 640 111\npress Canvas/Replay/Panel/Bar\nframes 1\nrelease Canvas/Replay/Panel/Bar\n"
+              "get ReplayPlayer.time\nget ReplayPlayer.duration\n";
     auto second = runScript(replay, dir.path() / "other.db");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("replay \"" + file.string() + "\": level 1 on bike 1 in \"Gameplay\", "), std::string::npos)
@@ -138,6 +141,9 @@ TEST(ReplayConsole, AReplaySavedAndLoadedShowsTheRidesPosesAgain) {
     EXPECT_GT(gap(ridden.front(), ridden.back()), 300.0f);
     EXPECT_TRUE(second.hasLine("ReplayCamera.view = 0")) << second.output;
     EXPECT_TRUE(second.hasLine("ReplayCamera.view = 2")) << second.output;
+    const float seekTo = std::stof(second.value("ReplayPlayer.time"));
+    const float duration = std::stof(second.value("ReplayPlayer.duration"));
+    EXPECT_NEAR(seekTo, duration / 2.0f, 1.0f) << second.output;
     // Saved again from the replay, the file is the same to the byte: nothing drifts on the way.
     EXPECT_TRUE(fileText(again) == fileText(file));
 }
