@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bike/Autopilot.h"
 #include "bike/BikeControl.h"
@@ -28,12 +29,12 @@ protected:
     std::unique_ptr<Engine> engine = makeEngine();
     HudCameraScript* hud = nullptr;
 
-    /// `level` on bike `vehicle` loaded, the objective dismissed, the controls handed over and the
-    /// autopilot riding, all before the ride's first frame.
-    void ride(int level, int vehicle = 1) {
+    /// `level` of `scene` on bike `vehicle` loaded, the objective dismissed, the controls handed over
+    /// and the autopilot riding, all before the ride's first frame.
+    void ride(int level, int vehicle = 1, std::string_view scene = "Gameplay") {
         engine->store().setInt("FlyBySeen1", 1);
         engine->store().setInt("FlyBySeen15", 1);
-        hud = startGameplay(*engine, level, vehicle);
+        hud = startGameplay(*engine, level, vehicle, scene);
         ASSERT_NE(hud, nullptr);
         hud->ActiveCam();
         Autopilot::engage(*engine->scene()).On();
@@ -47,8 +48,8 @@ protected:
         return engine->scene()->name() == name;
     }
     /// Rides `level` to its results screen.
-    void rideToResults(int level, int vehicle = 1) {
-        ride(level, vehicle);
+    void rideToResults(int level, int vehicle = 1, std::string_view scene = "Gameplay") {
+        ride(level, vehicle, scene);
         ASSERT_TRUE(until("Game Over")) << "the autopilot finishes level " << level;
     }
 

@@ -141,6 +141,26 @@ TEST_F(Recorder, AFinishThatIsTheLevelsBestInTheRecordsBecomesItsGhost) {
     }
 }
 
+TEST_F(Recorder, EachTrackSetKeepsAGhostOfItsOwnWhateverNameItsSceneIsLoadedBy) {
+    struct Case {
+        const char* scene;
+        const char* kept;
+        const char* untouched;
+    };
+    const Case cases[] = {
+        {"Gameplay", "Ghost.Gameplay.1", "Ghost.GameplaySnow.1"},
+        {"Game_Play", "Ghost.Gameplay.1", "Ghost.GameplaySnow.1"},
+        {"Game Play 1", "Ghost.GameplaySnow.1", "Ghost.Gameplay.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine = makeEngine();
+        rideToResults(1, 1, c.scene);
+        EXPECT_TRUE(stored(c.kept).finished());
+        EXPECT_FALSE(engine->store().hasKey(c.untouched));
+    }
+}
+
 TEST_F(Recorder, TheGhostGoesToTheFileInTheSameCommitAsTheOutcomeAndTheRecords) {
     TempDir dir;
     const auto file = dir.path() / "progress.db";
