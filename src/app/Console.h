@@ -36,7 +36,8 @@ public:
     int run(std::istream& script);
     /// Runs one line; throws an exception naming what is wrong.
     void runLine(std::string_view line);
-    /// Adds a command of the run (the window adds `screenshot FILE`); `help` lists it with the others.
+    /// Adds a command of the run (the window adds `screenshot FILE`); `help` lists it with the others. A
+    /// command of the same name is replaced (the window sends `focus` through itself).
     void addCommand(std::string name, std::string usage, std::string about, std::function<void(std::string_view rest)> handler);
     /// Writes one line of output, as the commands do.
     void print(const std::string& line);

@@ -14,6 +14,7 @@
 #include "platform/Transform.h"
 #include "platform/rig/HumanoidRig.h"
 #include "progress/ReplayKeys.h"
+#include "progress/Settings.h"
 
 namespace tw {
 
@@ -59,7 +60,7 @@ void GhostRider::lateUpdate() {
 void GhostRider::findGhost() {
     looked_ = true;
     SettingsStore& store = engine().store();
-    if (store.getInt(replaykeys::GhostOff) == 1) return;
+    if (store.getInt(settingkeys::GhostOff) == 1) return;
     const int level = recorder->ride().level;
     const std::string key = ghostKeyFor(scene(), level);
     std::string error;

@@ -16,8 +16,7 @@ inline constexpr std::string_view Play = "Replay.Play";
 /// 1: the next results screen shows the outcome record again without settling it (back from a
 /// replay of the ride it settled); read and set back to 0 by that screen.
 inline constexpr std::string_view Review = "Replay.Review";
-/// 1: no ghost rides beside the bike; never written means ghosts are shown (int).
-inline constexpr std::string_view GhostOff = "Ghost.Off";
+// "Ghost.Off", the player's choice to ride without ghosts, is a setting (progress/Settings.h).
 /// Every ghost's key starts with this.
 inline constexpr std::string_view GhostPrefix = "Ghost.";
 

@@ -7,6 +7,7 @@
 
 #include "bike/RideCodec.h"
 #include "platform/TextLabel.h"
+#include "progress/Settings.h"
 
 namespace tw::test {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(Ghost, StaysHiddenWhenThereIsNoneWhenGhostsAreOffAndOnceItsRideIsOver) {
         SCOPED_TRACE(c.name);
         recordGhost(4.0f);
         if (!c.keep) engine->store().setString(key, "");
-        if (c.off) engine->store().setInt(replaykeys::GhostOff, 1);
+        if (c.off) engine->store().setInt(settingkeys::GhostOff, 1);
         if (c.rideFor > 0.0f) {
             ride(1);
             runSeconds(*engine, c.rideFor);
