@@ -24,6 +24,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "progress/Progress.h"
 #include "progress/ReplayKeys.h"
+#include "progress/SpeedUnits.h"
 
 namespace tw {
 
@@ -202,8 +203,11 @@ void ReplayPlayer::showLabels() {
     if (camera) setText(viewText, camera->viewName());
     if (barFill) barFill->fill = duration > 0.0f ? clamp01(time / duration) : 0.0f;
     const RideSnapshot shown = ride_.at(time);
-    setText(infoText, "LEVEL " + std::to_string(ride_.level) + "   SPEED " + std::to_string(static_cast<int>(shown.speed)) +
-                          "   GEAR " + std::to_string(shown.gear));
+    // The speed in the player's unit, as the dashboard showed it during the ride.
+    const SpeedUnit unit = engine().playerSettings().speedUnit;
+    setText(infoText, "LEVEL " + std::to_string(ride_.level) + "   SPEED " +
+                          std::to_string(static_cast<int>(speedIn(unit, shown.speed))) + " " +
+                          std::string(speedUnitLabel(unit)) + "   GEAR " + std::to_string(shown.gear));
 }
 
 // ---------------------------------------------------------------- operations

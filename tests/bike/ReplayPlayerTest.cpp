@@ -14,6 +14,7 @@
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
 #include "progress/Progress.h"
+#include "progress/SpeedUnits.h"
 
 namespace tw::test {
 namespace {
@@ -77,6 +78,13 @@ TEST_F(Replay, PlaysTheRideJustRiddenFrozenPosedFromItsSnapshots) {
     }
     EXPECT_NEAR(player().time, 20.0f, 0.05f);
     EXPECT_GT(distance(bike().transform().position(), ridden.snapshots.front().bikePosition), 100.0f);
+    // Level, speed and gear of the moment shown, the speed in the player's unit as on the dashboard.
+    const TextLabel& info = *object("Canvas/Replay/Top/Info").getComponent<TextLabel>();
+    player().Pause();
+    const int mph = static_cast<int>(speedIn(SpeedUnit::mph, ridden.at(player().time).speed));
+    engine->playerSettings().speedUnit = SpeedUnit::mph;
+    runFrames(*engine, 1);
+    EXPECT_NE(info.text.find("LEVEL 3   SPEED " + std::to_string(mph) + " MPH   GEAR "), std::string::npos) << info.text;
     EXPECT_EQ(hud->mytime, mytime) << "the clock stands still";
     const Progress after = Progress::of(engine->store());
     EXPECT_TRUE(after == before) << after.totalEarning << " " << after.unlocked << " " << after.earning << " "
