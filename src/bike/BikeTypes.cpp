@@ -30,7 +30,7 @@ void limitFields(TypeRegistry& registry) {
         .range("maxWheelie", 0, 90)
         .atLeast("speedWheelie", 0);
     // No surface gives a tyre grip it does not have; none takes away more than all of it.
-    registry.limits<HitGround>().range("grip", 0, 1);
+    registry.limits<HitGround>().range("grip", 0, 1).range("rolling", 0, 1);
     registry.limits<WheelSetting>().range("Radius", 1e-3, 100).atLeast("Weight", 1e-3).atLeast("Distance", 0);
     // The particle pool and the skid-mark ring are allocated up front: a huge count is a huge allocation.
     registry.limits<ParticleSystem>()
