@@ -41,7 +41,8 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("startSpeed", 0)
         .atLeast("spread", 0)
         .atLeast("boxSize", 0)
-        .atLeast("sway", 0);
+        .atLeast("sway", 0)
+        .range("inheritVelocity", 0, 1);
     registry.limits<Skidmarks>().range("maxMarks", 1, 100000).atLeast("markWidth", 0).atLeast("minDistance", 0);
     registry.limits<WheelSkidmarks>().atLeast("startSlipValue", 0);
 }
