@@ -33,7 +33,21 @@ void setAnimatorEnabled(GameObject* object, bool enabled) {
 
 }  // namespace
 
-void HudCameraScript::awake() { instance = this; }
+void HudCameraScript::awake() {
+    instance = this;
+    settleMissingChoices();
+}
+
+void HudCameraScript::settleMissingChoices() {
+    SettingsStore& store = engine().store();
+    // The camera follows and the track triggers count by these keys themselves, at their own start.
+    // Only a key never written is filled in: a choice the player made stays theirs.
+    for (std::string_view key : {keys::Vehicle, keys::Level}) {
+        if (store.getInt(key) != 0) continue;
+        engine().log().info("HudCameraScript: no \"" + std::string(key) + "\" chosen yet; riding 1");
+        store.setInt(key, 1);
+    }
+}
 
 void HudCameraScript::onDestroy() {
     if (instance == this) instance = nullptr;
