@@ -286,7 +286,11 @@ void HudCameraScript::LevelComplete() {
 
 Routine HudCameraScript::finish() {
     co_await WaitSeconds{2.0f};
-    writeCompleteOutcome(engine().store(), mytime, &ride_);
+    // One commit: the outcome, the records and, when the ride becomes the level's ghost, the ghost.
+    SettingsStore::Batch together(engine().store());
+    const RideResult result = writeCompleteOutcome(engine().store(), mytime, &ride_);
+    // The ride recorder beside this controller keeps the best ride (or the first) as the level's ghost.
+    gameObject().sendMessage(result.newBest ? "KeepAsGhost" : "KeepIfNoGhost");
     engine().scenes().loadAsync(scenes::GameOver);
 }
 

@@ -136,6 +136,8 @@ public:
     int requiredScore() const;
     /// This ride for the player's records; every outcome writer of the ride passes it on.
     RideRecord& rideRecord() { return ride_; }
+    /// The bike has crossed the finish (LevelComplete has run) in this ride.
+    bool finishing() const { return finishing_; }
 
     void awake() override;
     void start() override;
