@@ -118,6 +118,10 @@ void registerAll() {
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
                                                    [level, s](benchmark::State& st) { renderGameplay(st, level, s); }));
+    // A level it rains on: streaks, splashes, the wet road and the overcast sky.
+    for (const tw::RenderSettings& s : {gameplayCases[0], gameplayCases[1]})
+        configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:3", s).c_str(),
+                                               [s](benchmark::State& st) { renderGameplay(st, 3, s); }));
     // The snow ride's falling snow against the same levels at the default quality.
     for (int level : {1, 6})
         configure(benchmark::RegisterBenchmark(caseName("GameplaySnow/level:" + std::to_string(level), defaults).c_str(),

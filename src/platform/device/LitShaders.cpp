@@ -7,7 +7,7 @@ namespace tw {
 
 namespace {
 
-// Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1).
+// Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1), WET (0 or 1).
 //
 // Faceted shading: every triangle is lit with its own flat normal (see
 // GpuResources), which gives the clean low-poly look whatever the mesh's own
@@ -44,8 +44,14 @@ out vec3 vShadow;
 #else
 flat out vec3 vLight;
 #endif
-#if LIGHTS > 0
+#if LIGHTS > 0 || WET
 flat out vec3 vFace;
+#endif
+#if WET
+uniform vec3 uHorizonColor;
+// What the water on the surface mirrors here: the sky the view bounces up into and a broad
+// sheen of the sun. Both change slowly over a surface, so they are worked out per vertex.
+out vec3 vMirrored;
 #endif
 #endif
 void main() {
@@ -70,8 +76,16 @@ void main() {
 #else
     vLight = sky + uSunColor * ndl;
 #endif
-#if LIGHTS > 0
+#if LIGHTS > 0 || WET
     vFace = n;
+#endif
+#if WET
+    vec3 bounced = reflect(normalize(world.xyz - uCameraPos), n);
+    float sheen = max(dot(bounced, -uSunDir), 0.0);
+    sheen *= sheen;
+    sheen *= sheen;
+    sheen *= sheen;
+    vMirrored = mix(uHorizonColor, uSkyColor, clamp(bounced.y * 2.0, 0.0, 1.0)) + uSunColor * (0.35 * sheen);
 #endif
 #endif
     gl_Position = uViewProj * world;
@@ -116,8 +130,11 @@ float sunShadow(float dist) {
 flat in vec3 vLight;
 #endif
 
-#if !UNLIT && LIGHTS > 0
+#if !UNLIT && (LIGHTS > 0 || WET)
 flat in vec3 vFace;
+#endif
+
+#if !UNLIT && LIGHTS > 0
 #if LIGHTS == 1
 #define LIGHT_COUNT 1
 #else
@@ -143,6 +160,19 @@ vec3 pointLights(vec3 n) {
 }
 #endif
 
+#if !UNLIT && WET
+in vec3 vMirrored;
+
+// A film of water: what lies under it shows darker, and it mirrors the sky, the more the
+// flatter the view, as water does (Schlick's approximation, a little broadened). Only how
+// flat the view is needs working out per pixel; it changes too fast over a long road to share.
+vec3 wetSurface(vec3 litColor, float dist) {
+    float k = 1.0 - clamp(dot(vFace, uCameraPos - vWorld) / max(dist, 1e-4), 0.0, 1.0);
+    float k2 = k * k;
+    return mix(litColor * 0.6, vMirrored, 0.05 + 0.9 * k2 * k2);
+}
+#endif
+
 void main() {
     vec4 base = uColor * texture(uTex, vUv + uTexOffset) * vColor;
     vec3 color = base.rgb;
@@ -157,6 +187,9 @@ void main() {
     light += pointLights(vFace);
 #endif
     color *= light;
+#if WET
+    color = wetSurface(color, dist);
+#endif
 #endif
     float fog = dist * uFogDensity;
     color = mix(color, uFogColor, 1.0 - exp(-fog * fog));
@@ -169,16 +202,17 @@ constexpr int kShadowTaps[] = {0, 1, 4};
 
 std::string definesOf(const LitVariant& v) {
     return "#define LIGHTS " + std::to_string(v.lights) + "\n#define SHADOW_TAPS " + std::to_string(v.shadowTaps) +
-           "\n#define UNLIT " + (v.unlit ? "1" : "0") + "\n";
+           "\n#define UNLIT " + (v.unlit ? "1" : "0") + "\n#define WET " + (v.wet ? "1" : "0") + "\n";
 }
 
 }  // namespace
 
-LitVariant LitShaders::variantFor(int lights, int shadowTaps, bool unlit) {
-    if (unlit) return {0, 0, true};
+LitVariant LitShaders::variantFor(int lights, int shadowTaps, bool unlit, bool wet) {
+    if (unlit) return {0, 0, true, false};
     LitVariant v;
     v.lights = lights <= 0 ? 0 : lights == 1 ? 1 : kMaxLights;
     v.shadowTaps = shadowTaps <= 0 ? 0 : shadowTaps == 1 ? 1 : 4;
+    v.wet = wet;
     return v;
 }
 
@@ -187,29 +221,42 @@ int LitShaders::index(const LitVariant& v) {
     int l = static_cast<int>(std::find(std::begin(kLightCounts), std::end(kLightCounts), v.lights) - std::begin(kLightCounts));
     int s = static_cast<int>(std::find(std::begin(kShadowTaps), std::end(kShadowTaps), v.shadowTaps) - std::begin(kShadowTaps));
     assert(l < kLightSteps && s < kShadowSteps);
-    return l * kShadowSteps + s;
+    return (v.wet ? kPerSurface : 0) + l * kShadowSteps + s;
 }
 
-bool LitShaders::build(std::string& error) {
-    for (int l : kLightCounts)
-        for (int s : kShadowTaps) entries_[static_cast<size_t>(index({l, s, false}))].variant = {l, s, false};
-    entries_.back().variant = {0, 0, true};
-    for (Entry& e : entries_) {
-        if (!e.program.build(kLitVertex, kLitFragment, error, definesOf(e.variant))) {
-            error = "lit shader with " + std::to_string(e.variant.lights) + " light(s), " + std::to_string(e.variant.shadowTaps) +
-                    " shadow tap(s)" + (e.variant.unlit ? ", unlit" : "") + ": " + error;
-            return false;
-        }
-        // The samplers' units never change.
-        e.program.use();
-        e.program.set("uTex", 0);
-        e.program.set("uShadowMap", 1);
+bool LitShaders::compile(Entry& e, std::string& error) {
+    if (!e.program.build(kLitVertex, kLitFragment, error, definesOf(e.variant))) {
+        error = "lit shader with " + std::to_string(e.variant.lights) + " light(s), " + std::to_string(e.variant.shadowTaps) +
+                " shadow tap(s)" + (e.variant.unlit ? ", unlit" : "") + (e.variant.wet ? ", wet" : "") + ": " + error;
+        e.failed = true;
+        return false;
     }
+    // The samplers' units never change.
+    e.program.use();
+    e.program.set("uTex", 0);
+    e.program.set("uShadowMap", 1);
+    e.built = true;
+    ++built_;
     return true;
 }
 
-GlProgram& LitShaders::program(int lights, int shadowTaps, bool unlit) {
-    return entries_[static_cast<size_t>(index(variantFor(lights, shadowTaps, unlit)))].program;
+bool LitShaders::build(std::string& error) {
+    for (bool wet : {false, true}) {
+        for (int l : kLightCounts)
+            for (int s : kShadowTaps) entries_[static_cast<size_t>(index({l, s, false, wet}))].variant = {l, s, false, wet};
+    }
+    entries_[static_cast<size_t>(index({0, 0, true, false}))].variant = {0, 0, true, false};
+    for (size_t i = 0; i < kPerSurface; ++i)
+        if (!compile(entries_[i], error)) return false;
+    return true;
 }
+
+GlProgram& LitShaders::program(int lights, int shadowTaps, bool unlit, bool wet, std::string& error) {
+    const LitVariant v = variantFor(lights, shadowTaps, unlit, wet);
+    Entry& e = entries_[static_cast<size_t>(index(v))];
+    if (e.built || (!e.failed && compile(e, error))) return e.program;
+    return entries_[static_cast<size_t>(index({v.lights, v.shadowTaps, false, false}))].program;
+}
+
 
 }  // namespace tw

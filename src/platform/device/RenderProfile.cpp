@@ -8,10 +8,12 @@ RenderProfile RenderProfile::forQuality(RenderQuality quality) {
         case RenderQuality::Low:
             p.shadowTaps = 0;
             p.lightsPerItem = 1;
+            p.rainShare = 0.5f;
             break;
         case RenderQuality::Medium:
             p.shadowTaps = 1;
             p.shadow = {1024, 30.0f, 30.0f};
+            p.rainShare = 0.75f;
             break;
         case RenderQuality::High:
             p.shadowTaps = 4;

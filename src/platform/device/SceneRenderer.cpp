@@ -4,7 +4,8 @@
 // [SECTION] Frustum and matrix helpers
 // [SECTION] Set-up
 // [SECTION] Collecting what to draw
-// [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, sprites
+// [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, rain, sprites, speed lines
+// [SECTION] Rain and its splashes
 // [SECTION] Mesh draws and their lights
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Rainfall.h"
 #include "platform/Scene.h"
+#include "platform/SpeedLines.h"
 
 namespace tw {
 
@@ -106,6 +109,19 @@ float maxScale(const Mat4& m) {
 
 /// Metres over which shadows fade out before the shadow distance.
 constexpr float kShadowFade = 6.0f;
+/// A camera that moves further than this between two frames was cut to a new place, not moved.
+constexpr float kCameraCut = 30.0f;
+/// Droplets a splash throws.
+constexpr int kSplashDroplets = 4;
+
+/// 0..1 from a splash's seed and a droplet's number.
+float splashHash(unsigned seed, unsigned k) {
+    unsigned h = seed ^ (k * 0x85ebca6bu);
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffu) / 65536.0f;
+}
 
 }  // namespace
 
@@ -123,7 +139,8 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(Engine& engine, std::string& error) {
     engine_ = &engine;
     if (!lit_.build(error) || !depth_.build(kDepthVertex, kDepthFragment, error) ||
-        !sprite_.build(kSpriteVertex, kSpriteFragment, error) || !sky_.init(error) || !target_.init(error))
+        !sprite_.build(kSpriteVertex, kSpriteFragment, error) || !sky_.init(error) || !target_.init(error) ||
+        !rainPass_.init(error) || !speedLines_.init(error))
         return false;
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -175,6 +192,7 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
     transparent_.clear();
     lights_.clear();
     sun_ = nullptr;
+    rain_ = nullptr;
     for (GameObject* object : scene.objects()) {
         if (!object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
@@ -185,6 +203,8 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
                 } else {
                     lights_.push_back(light);
                 }
+            } else if (auto* rain = dynamic_cast<const Rainfall*>(component.get())) {
+                if (!rain_) rain_ = rain;
             } else if (auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
                 const GpuResources::GpuMesh* gpu = r->mesh ? resources_->mesh(*r->mesh) : nullptr;
                 if (!gpu) continue;
@@ -231,6 +251,9 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     Frame f;
     f.cameraPos = cameraPos;
     f.look = readSceneLook(scene.environment, camera, sun_);
+    f.rain = rain_;
+    if (f.rain) overcastBy(f.look, f.rain->overcast, f.rain->sunlight);
+    f.seconds = engine_->time().time;
     f.profile = RenderProfile::forQuality(settings.quality);
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     float nearClip = std::max(0.01f, camera->nearClip);
@@ -268,13 +291,19 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glDepthMask(GL_TRUE);
     drawItems(opaque_, f);
     // The sky fills only what the opaque meshes left uncovered; transparent ones blend over it.
-    sky_.draw(f.rotationViewProj, f.look);
+    sky_.draw(f.rotationViewProj, f.look, f.seconds);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawItems(transparent_, f);
     glBindSampler(0, 0);
+    drawRain(f, *camera);
     drawBillboards(scene, f, ct.rotation());
+    // Over the whole view and under the interface, which the window draws afterwards.
+    if (const SpeedLines* lines = camera->gameObject().getComponent<SpeedLines>(); lines && lines->isActiveAndEnabled()) {
+        glDisable(GL_DEPTH_TEST);
+        stats_.speedLines = speedLines_.draw(*lines, target_.width(), target_.height(), f.seconds);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -297,30 +326,34 @@ void SceneRenderer::drawShadowMap(const Frame& f, Vec3 cameraForward) {
 }
 
 void SceneRenderer::setFrameUniforms(const Frame& f) {
-    const float fadeStart = std::max(0.0f, f.profile.shadow.distance - kShadowFade);
-    lit_.forEach([&](const LitVariant& v, GlProgram& p) {
-        p.use();
-        p.set("uViewProj", f.viewProj);
-        p.set("uCameraPos", f.cameraPos);
-        p.set("uFogColor", rgb(f.look.fog));
-        p.set("uFogDensity", f.look.fogDensity);
-        if (v.unlit) return;
-        p.set("uSunDir", f.look.sunDirection);
-        p.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
-        p.set("uSkyColor", rgb(f.look.sky));
-        p.set("uGroundColor", rgb(f.look.ground));
-        p.set("uAmbient", f.look.ambient);
-        if (v.shadowTaps == 0 || !f.shadows) return;
-        p.set("uShadowViewProj", shadow_.viewProj());
-        p.set("uShadowTexel", 1.0f / static_cast<float>(shadow_.shape().size));
-        glUniform2f(p.uniform("uShadowFade"), fadeStart, 1.0f / kShadowFade);
-    });
+    lit_.forEach([&](const LitVariant& v, GlProgram& p) { setLitUniforms(v, p, f); });
     stats_.lights = lightList_.size();
+}
+
+void SceneRenderer::setLitUniforms(const LitVariant& v, GlProgram& p, const Frame& f) {
+    p.use();
+    p.set("uViewProj", f.viewProj);
+    p.set("uCameraPos", f.cameraPos);
+    p.set("uFogColor", rgb(f.look.fog));
+    p.set("uFogDensity", f.look.fogDensity);
+    if (v.unlit) return;
+    p.set("uSunDir", f.look.sunDirection);
+    p.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
+    p.set("uSkyColor", rgb(f.look.sky));
+    p.set("uGroundColor", rgb(f.look.ground));
+    p.set("uAmbient", f.look.ambient);
+    if (v.wet) p.set("uHorizonColor", rgb(f.look.horizon));
+    if (v.shadowTaps == 0 || !f.shadows) return;
+    const float fadeStart = std::max(0.0f, f.profile.shadow.distance - kShadowFade);
+    p.set("uShadowViewProj", shadow_.viewProj());
+    p.set("uShadowTexel", 1.0f / static_cast<float>(shadow_.shape().size));
+    glUniform2f(p.uniform("uShadowFade"), fadeStart, 1.0f / kShadowFade);
 }
 
 void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation) {
     billboards_.clear();
     if (billboardSource_) billboardSource_(scene, billboards_);
+    if (f.rain) addSplashDroplets(*f.rain);
     stats_.billboards = static_cast<int>(billboards_.size());
     if (billboards_.empty()) return;
     Vec3 forward = cameraRotation * Vec3::forward();
@@ -350,6 +383,57 @@ void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat came
 }
 
 // ---------------------------------------------------------------------------
+// [SECTION] Rain and its splashes
+// ---------------------------------------------------------------------------
+
+Vec3 SceneRenderer::cameraVelocity(Vec3 cameraPos) {
+    // Measured once per game frame: a screenshot draws the same frame again and must see the same rain.
+    const Time& time = engine_->time();
+    if (time.frameCount == lastCameraFrame_) return cameraVelocity_;
+    const Vec3 moved = cameraPos - lastCameraPos_;
+    if (lastCameraFrame_ < 0 || length(moved) > kCameraCut) cameraVelocity_ = {};
+    else if (time.deltaTime > 0.0f) cameraVelocity_ = lerp(cameraVelocity_, moved / time.deltaTime, 0.5f);
+    lastCameraPos_ = cameraPos;
+    lastCameraFrame_ = time.frameCount;
+    return cameraVelocity_;
+}
+
+void SceneRenderer::drawRain(const Frame& f, const Camera& camera) {
+    const Vec3 velocity = cameraVelocity(f.cameraPos);
+    if (!f.rain) return;
+    const float kept = std::clamp(1.0f - f.rain->shelter, 0.0f, 1.0f);
+    const int count = static_cast<int>(static_cast<float>(std::max(f.rain->streaks, 0)) * f.profile.rainShare * kept);
+    if (count <= 0) return;
+    RainPass::View view;
+    view.viewProj = f.viewProj;
+    view.position = f.cameraPos;
+    view.velocity = velocity;
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * kDeg2Rad;
+    view.pixelAtOneMetre = 2.0f * std::tan(fov * 0.5f) / static_cast<float>(std::max(1, target_.height()));
+    rainPass_.draw(*f.rain, count, view);
+    stats_.rainStreaks = count;
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::addSplashDroplets(const Rainfall& rain) {
+    const float life = std::max(rain.splashSeconds, 0.01f);
+    const Color tint{std::min(1.0f, rain.color.r * 1.15f), std::min(1.0f, rain.color.g * 1.15f), std::min(1.0f, rain.color.b * 1.15f), 1};
+    for (const RainSplash& s : rain.splashes()) {
+        const float t = s.age;
+        const float fade = 1.0f - t / life;
+        for (unsigned k = 0; k < kSplashDroplets; ++k) {
+            // Each droplet flies out and up on its own arc and falls back as the splash ends.
+            const float angle = (static_cast<float>(k) + splashHash(s.seed, k)) * (2.0f * kPi / kSplashDroplets);
+            const float out = 0.5f + 0.7f * splashHash(s.seed, k + 8);
+            const float up = life * 4.9f * (0.8f + 0.4f * splashHash(s.seed, k + 16));
+            const Vec3 at = s.position + Vec3{std::cos(angle) * out * t, up * t - 4.9f * t * t + 0.02f, std::sin(angle) * out * t};
+            billboards_.push_back({at, rain.splashSize * (0.6f + 0.4f * fade), {tint.r, tint.g, tint.b, 0.8f * fade}});
+        }
+    }
+    stats_.splashDroplets = rain.splashCount() * kSplashDroplets;
+}
+
+// ---------------------------------------------------------------------------
 // [SECTION] Mesh draws and their lights
 // ---------------------------------------------------------------------------
 
@@ -364,7 +448,19 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
             lights = static_cast<int>(itemLights_.size());
             taps = f.shadows && shadow_.reaches(item.center, item.radius) ? f.profile.shadowTaps : 0;
         }
-        GlProgram& program = lit_.program(lights, taps, m.unlit);
+        const bool wet = f.rain && !m.unlit && f.rain->wets(item.renderer->material);
+        const int builtBefore = lit_.builtCount();
+        std::string error;
+        GlProgram& program = lit_.program(lights, taps, m.unlit, wet, error);
+        if (!error.empty() && !wetFailed_) {
+            engine_->log().error("render: " + error + "; wet surfaces are drawn dry");
+            wetFailed_ = true;
+        }
+        // A variant built just now has none of the frame's uniforms yet.
+        if (lit_.builtCount() != builtBefore) {
+            setLitUniforms(LitShaders::variantFor(lights, taps, m.unlit, wet), program, f);
+            current = program.id();
+        }
         if (program.id() != current) {
             program.use();
             current = program.id();
@@ -380,6 +476,7 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
         ++stats_.drawCalls;
         stats_.shadowedDraws += taps > 0 ? 1 : 0;
         stats_.litByLights += lights > 0 ? 1 : 0;
+        stats_.wetDraws += wet ? 1 : 0;
     }
 }
 
