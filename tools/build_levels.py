@@ -29,6 +29,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import animated_scenery
 import flyby
 import variants
 
@@ -59,6 +60,13 @@ MARGIN = [1.38, 1.38, 1.35, 1.35, 1.30, 1.30, 1.30, 1.30, 1.28, 1.28, 1.25, 1.25
 
 
 # ---------------------------------------------------------------- maths
+
+# The fail zone under a level catches a bike that leaves it anywhere, however far it flies or rides
+# off the edge of the ground: wider than any level by kilometres, and deep enough that a long fall
+# cannot pass through it between two physics steps.
+CATCH_SPAN = 8000.0
+CATCH_DEPTH = 20.0
+
 
 def rot_matrix(pitch, yaw, roll):
     """Rotation of Euler angles in degrees, about z, then x, then y (as the engine applies them)."""
@@ -148,6 +156,7 @@ class Track:
         self.route, self.speeds = [], []
         self.low, self.high = list(self.pos), list(self.pos)
         self.samples = []  # (position, heading) along the centre line of the current piece
+        self.piece_paths = []  # the samples of every piece laid so far, for the animated scenery
         self.count = 0
 
     def name(self, base):
@@ -251,6 +260,7 @@ class Track:
             self.item(item)
         if p.get("checkpoint"):
             self.checkpoint()
+        self.piece_paths.append(list(self.samples))
 
     def jump(self, p, lane):
         """A kicker ramp, a gap over a fail pit, and a landing deck `drop` metres lower."""
@@ -336,10 +346,15 @@ class Track:
         end = self.gate("EndPoint", "EndPoint", 1.0, False)
         end["children"] = [finish_banner(self.width)] + end["children"]
         # Room to stop after the line: a finished ride must not roll off into a fail zone.
+        self.samples = [(list(self.pos), self.yaw)]
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
+        self.run_out = list(self.samples)
         children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
                     obj("Things", children=self.things), self.floor(),
                     obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}])]
+        animated = animated_scenery.build(self)
+        if animated:
+            children.append(animated)
         return obj(track_name, active=False, children=children)
 
     def floor(self):
@@ -350,12 +365,13 @@ class Track:
             ground = obj("Ground", [cx, self.low[1] - 0.03, cz], None, [sx / 10, 1, sz / 10], tag=self.level.get("groundTag", "dirt"),
                          components=[mesh(self.level.get("groundMaterial", "TrackGround2"), "plane", shadows=False),
                                      box(center=[0, -0.5, 0], size=[10, 1, 10])])
-            catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [sx * 3, 2, sz * 3], tag="LevelFail",
+            catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN], tag="LevelFail",
                         components=[box(trigger=True)])
             return obj("Floor", children=[ground, catch])
         water = obj("Water", [cx, self.low[1] - 12, cz], None, [sx / 10, 1, sz / 10],
                     components=[mesh(self.level.get("waterMaterial", "TestRenderGlass"), "plane", shadows=False)])
-        catch = obj("FallZone", [cx, self.low[1] - 9, cz], None, [sx, 2, sz], tag="LevelFail", components=[box(trigger=True)])
+        catch = obj("FallZone", [cx, self.low[1] - 9 - CATCH_DEPTH / 2, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN],
+                    tag="LevelFail", components=[box(trigger=True)])
         return obj("Floor", children=[water, catch])
 
     def spawn_group(self):
@@ -518,6 +534,8 @@ def splice(scene, parts):
         "EndPoint": f"Tracks/Track{t.number}/EndPoint",
         "levelTime": t.level["levelTime"],
         "levelscore": t.level.get("levelscore", 0),
+        # Medal times come from tools/calibrate_medals.py; a level without them gives no medals.
+        **({"medals": t.level["medals"]} if "medals" in t.level else {}),
     } for t in tracks]
     flyby.splice(scene, [t.level for t in tracks])
     return scene

@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libbullet-dev
   libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev libstb-dev
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
+  # the sanitizer suite and the fuzz targets (clang, libFuzzer), the package check (dpkg-shlibdeps, file)
+  clang libclang-rt-dev dpkg-dev file
 )
 
 missing=()

@@ -20,6 +20,8 @@ description holds:
     "snowfall"       particle boxes that follow a camera: "parent" (an object of the scene),
                      "position" under it and ParticleSystem "fields" for the look; the builder adds
                      what makes them weather (a wrapping box that falls, filled from the start)
+    "medals"         per level, the variant's own medal times (set by tools/calibrate_medals.py
+                     from autopilot rides of the variant); without them it keeps the levels' own
 
 Only those things change; everything else of the gameplay scene (the HUD, the level records, the
 routes, the props) is the gameplay scene's own.
@@ -118,4 +120,7 @@ def apply(base, variant, bikes, bike_instance):
     for emitter in variant.get("snowfall", []):
         parent = by_name[emitter["parent"]]
         parent.setdefault("children", []).append(snowfall(emitter))
+    hud = next(c for c in by_name["HudCamera"]["components"] if c["type"] == "HudCameraScript")["fields"]
+    for level, medals in zip(hud["levels"], variant.get("medals", [])):
+        level["medals"] = medals
     return scene

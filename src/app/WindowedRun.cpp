@@ -4,9 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
+#include "app/GameDevice.h"
 #include "app/Runs.h"
-#include "bike/Autopilot.h"
-#include "bike/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Engine.h"
 #include "platform/device/DesktopAppServices.h"
@@ -66,20 +65,7 @@ int runWindowed(Engine& engine, const CommandLine& options) {
         std::cerr << "error: no window could be opened (is there a display?); try --headless\n";
         return 1;
     }
-    // Particles are game components; the device only draws the billboards it is handed.
-    device->setBillboardSource([](const Scene& scene, std::vector<Billboard>& out) {
-        for (GameObject* object : scene.objects()) {
-            if (!object->activeInHierarchy()) continue;
-            for (auto* system : object->getComponents<ParticleSystem>())
-                for (const auto& p : system->particles()) out.push_back({p.position, p.size, p.color});
-        }
-    });
-    if (options.autopilot) {
-        // Demos ride every level they reach; the autopilot idles in scenes without a ride.
-        auto engage = [](Scene& scene) { Autopilot::engage(scene).startsRide = true; };
-        engine.sceneSetup.push_back(engage);
-        if (engine.scene()) engage(*engine.scene());
-    }
+    connectGameToDevice(engine, *device, options);
     if (!options.scriptPath.empty()) return runScripted(engine, *device, options);
     return device->run();
 }

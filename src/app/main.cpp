@@ -35,13 +35,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<tw::Engine> engine;
+    const std::string assets = options.assetDir.empty() ? tw::defaultAssetDir() : options.assetDir;
     try {
-        std::string assets = options.assetDir.empty() ? tw::defaultAssetDir() : options.assetDir;
         engine = tw::bootEngine(assets, std::move(store), tw::makeAppServices(options.headless));
     } catch (const tw::LoadError& e) {
         std::cerr << "error: " << e.what() << '\n';
+        if (options.assetDir.empty()) std::cerr << "error: the game's assets were looked for in " << assets << "; --assets DIR names another folder\n";
         return 1;
     }
+    // From here on the store's problems (a save that meets a lock) reach the player
+    // through the game's own log, in the console and in the window's output alike.
+    tw::Engine* running = engine.get();
+    engine->store().setLog([running](const std::string& message) { running->log().error(message); });
     const auto& build = engine->scenes().buildList();
     std::string first = options.sceneName.empty() ? (build.empty() ? "" : build.front().name) : options.sceneName;
     if (options.headless) {

@@ -183,7 +183,8 @@ void BikeAnimation::describe(TypeBuilder<BikeAnimation>& b) {
         .field("speed", &BikeAnimation::speed)
         .field("groundedTime", &BikeAnimation::groundedTime)
         .field("grounded", &BikeAnimation::grounded)
-        .op("DisableRagdoll", &BikeAnimation::DisableRagdoll);
+        .op("DisableRagdoll", &BikeAnimation::DisableRagdoll)
+        .op("throwOff", &BikeAnimation::throwOff);
 }
 
 }  // namespace tw

@@ -66,6 +66,9 @@ public:
 
     /// true: the rider becomes a physical ragdoll; false: a kinematic figure with its colliders off.
     void DisableRagdoll(bool active);
+    /// Throws the rider off as a hit at speed does: the crash sound, the ragdoll flying on at the
+    /// bike's speed, the bike's `crash` set for `RestTime` seconds. A crash of the track uses it too.
+    void throwOff();
 
     /// The creation step.
     void awake() override;
@@ -79,7 +82,6 @@ public:
 private:
     Vec3 probeDirection() const;
     bool obstacleAhead();
-    void throwOff();
     void restoreRiding();
     void feedAnimator(float dt);
     void pin(AvatarIKGoal goal, const Transform* point);

@@ -97,6 +97,7 @@ void BikeCamera::keyboardShortcuts() {
 }
 
 void BikeCamera::placeCamera() {
+    if (!bikeScript->crash) watching_ = false;
     if (bikeScript->crash) crashView();
     else if (Switch >= 1 && Switch <= viewCount()) fixedView(Switch);
     else followStep();
@@ -120,6 +121,12 @@ void BikeCamera::fixedView(int k) {
 }
 
 void BikeCamera::crashView() {
+    // Held in the world: the camera's parent (the level controller's object) keeps following the bike.
+    if (!watching_) {
+        watching_ = true;
+        crashStand_ = transform().position();
+    }
+    transform().setPosition(crashStand_);
     if (!BikerMan) return;
     Vec3 look = BikerMan->position() - transform().position();
     // The rider at the camera's own spot gives no direction; keep the last one.

@@ -111,6 +111,10 @@ private:
     void crashView();
     void showGear();
     void setParticles(bool on);
+
+    /// Where the crash view stands, in the world, while `watching_`.
+    Vec3 crashStand_;
+    bool watching_ = false;
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "level/CrashMoment.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Camera.h"
@@ -13,6 +14,7 @@
 #include "platform/TextLabel.h"
 #include "progress/Progress.h"
 #include "world/FirstRideFlyBy.h"
+#include "world/GetPoints.h"
 
 namespace tw {
 
@@ -57,6 +59,7 @@ void HudCameraScript::start() {
     collectSpawnGroups();
     placeAtSpawnPoint(level);
     mytime = levels[static_cast<size_t>(level)].levelTime;
+    ride_.begin(records::rideOf(scene().name()), levelpref, levels[static_cast<size_t>(level)].medals);
     resumeAtCheckPoint();
     applyRiderLook();
 }
@@ -149,7 +152,16 @@ void HudCameraScript::setRiderTextures(Texture* first, Texture* second) {
 void HudCameraScript::update() {
     if (target) transform().setPosition(target->position());
     TimeCalcultion();
+    recordRide();
     pauseKeys();
+}
+
+void HudCameraScript::recordRide() {
+    if (!target) return;
+    const Time& t = engine().time();
+    const GetPoints* points = GetPoints::instance;
+    ride_.advance(t.timeScale > 0.0f ? t.deltaTime : 0.0f, target->position(), points ? points->score : 0,
+                  points ? points->smashed : 0);
 }
 
 int HudCameraScript::requiredScore() const {
@@ -183,6 +195,7 @@ void HudCameraScript::ObjectiveOk() {
         setAnimatorEnabled(CameraAnim, true);
     }
     engine().time().timeScale = 1.0f;
+    ride_.clockStarted();
 }
 
 void HudCameraScript::ActiveCam() {
@@ -194,6 +207,7 @@ void HudCameraScript::ActiveCam() {
     setActive(HandBtn, false);
     setAnimatorEnabled(CameraAnim, false);
     if (PlayerCam) PlayerCam->setEnabled(true);
+    ride_.controlsShown();
 }
 
 void HudCameraScript::ResetCar() {
@@ -229,32 +243,38 @@ void HudCameraScript::TimeCalcultion() {
 }
 
 void HudCameraScript::TimeOver() {
-    if (gameOver) return;
+    // After a crash the ride is over; its own end follows the crash moment.
+    if (gameOver || CrashMoment::rideOver(engine())) return;
     gameOver = true;
-    writeTimeUpOutcome(engine().store());
+    ride_.stop();
+    writeTimeUpOutcome(engine().store(), &ride_);
     engine().scenes().loadAsync(scenes::GameOver);
 }
 
 void HudCameraScript::LevelComplete() {
+    if (CrashMoment::rideOver(engine())) return;
     finishing_ = true;
+    ride_.stop();
     setActive(controlls, false);
     startRoutine(finish());
 }
 
 Routine HudCameraScript::finish() {
     co_await WaitSeconds{2.0f};
-    writeCompleteOutcome(engine().store(), mytime);
+    writeCompleteOutcome(engine().store(), mytime, &ride_);
     engine().scenes().loadAsync(scenes::GameOver);
 }
 
 void HudCameraScript::LevelFail() {
+    if (CrashMoment::rideOver(engine())) return;
+    ride_.stop();
     setActive(controlls, false);
     startRoutine(ActiveFail());
 }
 
 Routine HudCameraScript::ActiveFail() {
     co_await WaitSeconds{0.5f};
-    writeCrashOutcome(engine().store());
+    writeCrashOutcome(engine().store(), &ride_);
     engine().scenes().loadAsync(scenes::GameOver);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/ReflectFwd.h"
+#include "progress/RideRecord.h"
 
 namespace tw {
 
@@ -133,6 +134,8 @@ public:
     static std::string clockText(float seconds);
     /// The points the end zone of the level being ridden asks for; 0 when it asks for none.
     int requiredScore() const;
+    /// This ride for the player's records; every outcome writer of the ride passes it on.
+    RideRecord& rideRecord() { return ride_; }
 
     void awake() override;
     void start() override;
@@ -158,12 +161,15 @@ private:
     void setRiderTextures(Texture* first, Texture* second);
     /// Escape, P or the pad's Start: pause a running ride, or resume a paused one.
     void pauseKeys();
+    /// Hands this frame's game time, the bike's place and the score to the ride's record.
+    void recordRide();
 
     /// The level's opening fly-by when it plays on this ride (the player's first), else null.
     FirstRideFlyBy* openingFlyBy();
 
     /// LevelComplete has run: the clock running out no longer ends the ride as time up.
     bool finishing_ = false;
+    RideRecord ride_;
     /// The fly-by holding the ride: the clock stands still and the intro flight stays grounded
     /// until it hands over through ActiveCam.
     FirstRideFlyBy* flyBy_ = nullptr;

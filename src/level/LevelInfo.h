@@ -1,10 +1,12 @@
 #pragma once
 // One level's record in the level controller: where its checkpoints and end
-// zone are, how long its clock runs and the score its end zone asks for.
+// zone are, how long its clock runs, the score its end zone asks for and the
+// finishing times that win its medals.
 
 #include <vector>
 
 #include "platform/ReflectFwd.h"
+#include "progress/Records.h"
 
 namespace tw {
 
@@ -19,6 +21,8 @@ struct LevelInfo {
     float levelTime = 0.0f;
     /// Prop-smashing score the end zone requires.
     int levelscore = 0;
+    /// Finishing times that win the level's medals (the autopilot calibrates them).
+    MedalTimes medals;
 
     static void describe(FieldsBuilder<LevelInfo>& b);
 };

@@ -2,10 +2,12 @@
 
 #include "level/CheckpointCue.h"
 #include "level/ClockWarning.h"
+#include "level/CrashMoment.h"
 #include "level/FinalGameOver.h"
 #include "level/HudCameraScript.h"
 #include "level/PointsGoal.h"
 #include "level/PopUps.h"
+#include "level/ResultsRecords.h"
 #include "level/ScorePops.h"
 #include "level/LevelInfo.h"
 #include "platform/Reflect.h"
@@ -24,6 +26,7 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("flashSeconds", 0.01)
         .atLeast("burstSeconds", 0);
     registry.limits<ClockWarning>().atLeast("warnBelow", 0).range("beat", 0, 2);
+    registry.limits<CrashMoment>().range("seconds", 0, 10);
 }
 
 }  // namespace
@@ -31,12 +34,14 @@ void limitFields(TypeRegistry& registry) {
 void registerLevelTypes(TypeRegistry& registry) {
     registry.add<HudCameraScript>("HudCameraScript");
     registry.add<FinalGameOver>("FinalGameOver");
+    registry.add<ResultsRecords>("ResultsRecords");
     // The ride's HUD cues.
     registry.add<PointsGoal>("PointsGoal");
     registry.add<ClockWarning>("ClockWarning");
     registry.add<PopUps>("PopUps");
     registry.add<CheckpointCue>("CheckpointCue");
     registry.add<ScorePops>("ScorePops");
+    registry.add<CrashMoment>("CrashMoment");
     limitFields(registry);
 }
 

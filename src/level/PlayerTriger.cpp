@@ -1,5 +1,6 @@
 #include "level/PlayerTriger.h"
 
+#include "level/CrashMoment.h"
 #include "level/FinalGameOver.h"
 #include "level/HudCameraScript.h"
 #include "level/TrackTriggerTypes.h"
@@ -20,14 +21,20 @@ void PlayerTriger::update() { car = scene().findWithTag(tags::gadi); }
 
 void PlayerTriger::onTriggerEnter(Collider& other) {
     GameObject& zone = other.gameObject();
-    if (zone.tag() == tags::gameover) crashInPlace();
+    if (zone.tag() == tags::gameover) crash();
     if (zone.tag() == tags::CheckPoint) passCheckPoint(engine(), zone, levelPrefs, count);
-    if (zone.tag() == tags::EndPoint) reachEndPoint(zone);
-    if (zone.tag() == tags::GameOver) crashInPlace();
+    // A ride that has crashed is over: the end zone no longer counts.
+    if (zone.tag() == tags::EndPoint && !CrashMoment::rideOver(engine())) reachEndPoint(zone);
+    if (zone.tag() == tags::GameOver) crash();
+}
+
+void PlayerTriger::crash() {
+    CrashMoment::play(engine(), &gameObject(), [this] { crashInPlace(); });
 }
 
 void PlayerTriger::crashInPlace() {
-    writeCrashOutcome(engine().store());
+    HudCameraScript* hud = HudCameraScript::instance;
+    writeCrashOutcome(engine().store(), hud ? &hud->rideRecord() : nullptr);
     FinalGameOver* results = FinalGameOver::instance;
     if (!results || !results->crash) {
         // Freezing a scene that has no results screen would leave the player on a still frame

@@ -1,6 +1,6 @@
 #pragma once
 // Rides on the bike and reacts to the zones it enters: crash zones end the
-// ride in place on the results screen's crash panel, checkpoint zones add
+// ride in place on the results screen's crash panel (after the crash moment), checkpoint zones add
 // time and reveal the next one, and the end zone completes the level when
 // the prop-smashing score is high enough.
 
@@ -30,6 +30,8 @@ public:
     static void describe(TypeBuilder<PlayerTriger>& b);
 
 private:
+    /// A crash zone: the crash is seen, then the ride ends in place.
+    void crash();
     void crashInPlace();
     void reachEndPoint(GameObject& zone);
     void completeAt(GameObject& zone);

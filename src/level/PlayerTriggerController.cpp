@@ -1,5 +1,6 @@
 #include "level/PlayerTriggerController.h"
 
+#include "level/CrashMoment.h"
 #include "level/HudCameraScript.h"
 #include "level/TrackTriggerTypes.h"
 #include "platform/Engine.h"
@@ -20,8 +21,11 @@ void PlayerTriggerController::onTriggerEnter(Collider& other) {
         if (HudCameraScript::instance) HudCameraScript::instance->LevelComplete();
     }
     if (zone.tag() == tags::GameOver) {
-        writeCrashOutcome(engine().store());
-        engine().scenes().load(scenes::GameOver);
+        CrashMoment::play(engine(), &gameObject(), [this] {
+            HudCameraScript* hud = HudCameraScript::instance;
+            writeCrashOutcome(engine().store(), hud ? &hud->rideRecord() : nullptr);
+            engine().scenes().load(scenes::GameOver);
+        });
     }
 }
 

@@ -16,12 +16,6 @@ constexpr float kLoadingWait = 2.0f;
 
 }  // namespace
 
-const char* const kCannotOpenLinks = "This device has no program to open links";
-
-namespace {
-
-}  // namespace
-
 void MainMenu::awake() { engine().app().keepScreenAwake(true); }
 
 void MainMenu::start() {

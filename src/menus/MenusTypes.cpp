@@ -1,6 +1,7 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/BikeStatsCard.h"
+#include "menus/LevelMedals.h"
 #include "menus/Levelselection.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuCameraHome.h"
@@ -8,6 +9,7 @@
 #include "menus/RideModeChoice.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
+#include "menus/StatsPanel.h"
 #include "menus/VehicleSelection.h"
 #include "menus/splash.h"
 #include "menus/vehicleselection1.h"
@@ -58,6 +60,8 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
     registry.add<MenuNotice>("MenuNotice");
+    registry.add<LevelMedals>("LevelMedals");
+    registry.add<StatsPanel>("StatsPanel");
     limitFields(registry);
 }
 

@@ -130,7 +130,8 @@ json readJsonFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     if (in.bad()) throw LoadError(path + ": cannot read the file");
-    return parseJson(text.view(), path);
+    // str(), not view(): the browser build's standard library has no view() yet.
+    return parseJson(text.str(), path);
 }
 
 namespace {

@@ -472,6 +472,10 @@ private:
 int parseIntArgument(std::string_view text);
 float parseFloatArgument(std::string_view text);
 bool parseBoolArgument(std::string_view text);
+/// "[x, y, z]"; the text formatVec3Argument() writes.
+Vec3 parseVec3Argument(std::string_view text);
+/// A point as operation argument text that reads back exactly.
+std::string formatVec3Argument(Vec3 v);
 
 template <class C>
 template <class Arg>
@@ -480,6 +484,7 @@ Arg TypeBuilder<C>::parseArgument(std::string_view text) {
     else if constexpr (std::is_same_v<Arg, float>) return parseFloatArgument(text);
     else if constexpr (std::is_same_v<Arg, bool>) return parseBoolArgument(text);
     else if constexpr (std::is_same_v<Arg, std::string>) return std::string(text);
+    else if constexpr (std::is_same_v<Arg, Vec3>) return parseVec3Argument(text);
     else static_assert(sizeof(Arg) == 0, "unsupported operation argument");
 }
 
@@ -503,7 +508,8 @@ void TypeRegistry::add(std::string name) {
     info->name = name;
     info->create = [] { return std::make_unique<T>(); };
     info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
-    info->isInstance = [](const Component& c) { return typeid(c) == typeid(T); };
+    // Generic so that the dynamic typeid waits for a complete Component (clang checks early).
+    info->isInstance = [](const auto& c) { return typeid(c) == typeid(T); };
     TypeBuilder<T> builder(*this, *info);
     T::describe(builder);
     byType_[std::type_index(typeid(T))] = info.get();

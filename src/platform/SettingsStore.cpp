@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,6 @@ namespace {
 constexpr std::int64_t kApplicationId = 0x54726E77;
 // Bump when the table changes shape; older files are then not ours to read.
 constexpr std::int64_t kSchemaVersion = 1;
-// Another copy of the game may briefly hold the write lock; wait rather than drop a save.
-constexpr int kBusyTimeoutMs = 1000;
 
 enum Kind : int { kKindInt = 0, kKindString = 1 };
 
@@ -59,17 +58,34 @@ constexpr std::array<const char*, 3> kSideSuffixes{"-wal", "-shm", "-journal"};
 
 std::string errorText(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
+// What SQLite said when something could not be done: the primary result code decides
+// what the file is (locked, damaged, unreadable), the text is for the player.
+struct Failure {
+    int code = SQLITE_OK;
+    std::string text;
+};
+
+Failure failureOf(sqlite3* db, int rc) {
+    if (db == nullptr) return {SQLITE_NOMEM, "out of memory"};
+    const int code = (rc != SQLITE_OK ? rc : sqlite3_errcode(db)) & 0xff;
+    return {code, sqlite3_errmsg(db)};
+}
+
+bool isLock(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+bool isDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
 std::string columnText(sqlite3_stmt* stmt, int col) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
     if (text == nullptr) return {};
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
 }
 
-// Runs a statement returning one value, as text. Errors land in `error`.
-std::optional<std::string> queryText(sqlite3* db, const char* sql, std::string& error) {
+// Runs a statement returning one value, as text. Errors land in `failure`.
+std::optional<std::string> queryText(sqlite3* db, const char* sql, Failure& failure) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        error = errorText(db);
+    const int prepared = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (prepared != SQLITE_OK) {
+        failure = failureOf(db, prepared);
         sqlite3_finalize(stmt);
         return std::nullopt;
     }
@@ -78,16 +94,23 @@ std::optional<std::string> queryText(sqlite3* db, const char* sql, std::string& 
     if (rc == SQLITE_ROW) {
         result = columnText(stmt, 0);
     } else if (rc != SQLITE_DONE) {
-        error = errorText(db);
+        failure = failureOf(db, rc);
     }
     sqlite3_finalize(stmt);
     return result;
 }
 
-std::optional<std::int64_t> queryInt(sqlite3* db, const char* sql, std::string& error) {
-    const std::optional<std::string> text = queryText(db, sql, error);
+std::optional<std::int64_t> queryInt(sqlite3* db, const char* sql, Failure& failure) {
+    const std::optional<std::string> text = queryText(db, sql, failure);
     if (!text) return std::nullopt;
     return std::strtoll(text->c_str(), nullptr, 10);
+}
+
+bool exec(sqlite3* db, const char* sql, Failure& failure) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    failure = failureOf(db, rc);
+    return false;
 }
 
 bool tableHasExpectedColumns(sqlite3* db) {
@@ -112,51 +135,112 @@ bool tableHasExpectedColumns(sqlite3* db) {
     return matches && count == kColumns.size();
 }
 
-enum class FileState { Missing, NotAFile, Blank, Good, Damaged };
+// Damaged: moved aside and replaced. InUse and Unreadable: left exactly as they are,
+// because the file may well hold good progress that we just cannot get at right now.
+enum class FileState { Missing, NotAFile, Blank, Good, Damaged, InUse, Unreadable };
 
 struct FileVerdict {
     FileState state;
     std::string reason;
+    // Readable only as an immutable file: a read-only file system with no WAL left over.
+    bool immutable = false;
 };
+
+FileVerdict verdictOf(const Failure& failure) {
+    if (isLock(failure.code)) return {FileState::InUse, failure.text};
+    if (isDamage(failure.code)) return {FileState::Damaged, failure.text};
+    return {FileState::Unreadable, failure.text};
+}
 
 // Decides what is at `db` without changing a byte of it: whatever we find may be
 // the only copy of the player's progress.
 FileVerdict examineOpen(sqlite3* db) {
-    std::string error;
-    const std::optional<std::string> check = queryText(db, "PRAGMA quick_check", error);
-    if (!check) return {FileState::Damaged, error};
+    Failure failure;
+    // One read transaction, so a lock is waited for once and every answer comes from one snapshot.
+    if (!exec(db, "BEGIN", failure)) return verdictOf(failure);
+    const std::optional<std::string> check = queryText(db, "PRAGMA quick_check", failure);
+    std::optional<std::int64_t> appId;
+    std::optional<std::int64_t> version;
+    std::optional<std::int64_t> objects;
+    bool shaped = false;
+    if (check && *check == "ok") {
+        appId = queryInt(db, "PRAGMA application_id", failure);
+        version = queryInt(db, "PRAGMA user_version", failure);
+        objects = queryInt(db, "SELECT count(*) FROM sqlite_master", failure);
+        shaped = tableHasExpectedColumns(db);
+    }
+    Failure ignored;
+    exec(db, "COMMIT", ignored);
+
+    if (!check) return verdictOf(failure);
     if (*check != "ok") return {FileState::Damaged, "integrity check: " + *check};
-
-    const std::optional<std::int64_t> appId = queryInt(db, "PRAGMA application_id", error);
-    const std::optional<std::int64_t> version = queryInt(db, "PRAGMA user_version", error);
-    const std::optional<std::int64_t> objects = queryInt(db, "SELECT count(*) FROM sqlite_master", error);
-    if (!appId || !version || !objects) return {FileState::Damaged, error};
-
+    if (!appId || !version || !objects) return verdictOf(failure);
     // What a crash between creating the file and writing our table leaves behind.
     if (*appId == 0 && *version == 0 && *objects == 0) return {FileState::Blank, {}};
     if (*appId != kApplicationId) return {FileState::Damaged, "not a Tarnwick store (different application id)"};
     if (*version != kSchemaVersion) return {FileState::Damaged, "unsupported store version " + std::to_string(*version)};
-    if (!tableHasExpectedColumns(db)) return {FileState::Damaged, "settings table has an unexpected shape"};
+    if (!shaped) return {FileState::Damaged, "settings table has an unexpected shape"};
     return {FileState::Good, {}};
 }
 
-FileVerdict examine(const fs::path& path) {
+// A URI that opens `path` read-only; `immutable` also tells SQLite that nothing can change
+// it, so it needs no lock and no shared-memory file (which a read-only file system cannot hold).
+std::string readOnlyUri(const fs::path& path, bool immutable) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    std::string uri = "file:";
+    for (const char c : (ec ? path : absolute).string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            std::array<char, 4> hex{};
+            std::snprintf(hex.data(), hex.size(), "%%%02X", byte);
+            uri += hex.data();
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
+// Left-over WAL content would be ignored by an immutable open, so such a file is not read that way.
+bool hasWalContent(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path.string() + "-wal", ec);
+    return !ec && size > 0;
+}
+
+FileVerdict examineWith(const fs::path& path, bool immutable, std::chrono::milliseconds wait) {
+    // Read-only so that neither a checkpoint nor a journal rollback rewrites what we examine.
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(readOnlyUri(path, immutable).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    FileVerdict result{FileState::Unreadable, {}};
+    if (rc != SQLITE_OK) {
+        result = verdictOf(failureOf(db, rc));
+    } else {
+        sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
+        result = examineOpen(db);
+    }
+    sqlite3_close(db);
+    result.immutable = immutable;
+    return result;
+}
+
+FileVerdict examine(const fs::path& path, std::chrono::milliseconds wait) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return {FileState::Missing, {}};
     if (ec) return {FileState::NotAFile, ec.message()};
     if (status.type() != fs::file_type::regular) return {FileState::NotAFile, "not a regular file"};
 
-    // Read-only so that neither a checkpoint nor a journal rollback rewrites what we examine.
-    sqlite3* db = nullptr;
-    FileVerdict result{FileState::Damaged, {}};
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        result.reason = errorText(db);
-    } else {
-        result = examineOpen(db);
+    FileVerdict found = examineWith(path, false, wait);
+    // A WAL file's readers need its shared-memory file; on a read-only file system that
+    // cannot be made, which says nothing about the file itself.
+    if (found.state == FileState::Unreadable && !hasWalContent(path)) {
+        FileVerdict asImmutable = examineWith(path, true, wait);
+        if (asImmutable.state != FileState::Unreadable) return asImmutable;
     }
-    sqlite3_close(db);
-    return result;
+    return found;
 }
 
 std::string timestamp() {
@@ -269,41 +353,66 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+std::string keyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& key : keys) out += (out.empty() ? "'" : ", '") + key + "'";
+    return out;
+}
+
 }  // namespace
 
 void SettingsStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
 void SettingsStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-SettingsStore::SettingsStore(DbPtr db, LogFn logError) : db_(std::move(db)), logError_(std::move(logError)) {
+SettingsStore::SettingsStore(DbPtr db, Mode mode, std::string name, LogFn logError)
+    : db_(std::move(db)), mode_(mode), name_(std::move(name)), logError_(std::move(logError)) {
     assert(db_ != nullptr);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    if (unsaved_.empty() || saveUnsaved()) return;
+    std::vector<std::string> keys;
+    for (const auto& entry : unsaved_) keys.push_back(entry.first);
+    logError_("Progress could not be saved to " + name_ + " before the game closed; lost: " + keyList(keys));
+}
 
-std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& path, const LogFn& logError) {
+void SettingsStore::setLog(LogFn logError) {
+    assert(logError);
+    logError_ = std::move(logError);
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& path, const LogFn& logError, Waits waits) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) {
         logError("Cannot create the folder for settings store " + path.string() + ": " + ec.message());
         return nullptr;
     }
-    const FileVerdict found = examine(path);
+    const FileVerdict found = examine(path, waits.open);
     switch (found.state) {
         case FileState::NotAFile:
             logError("Cannot use settings store " + path.string() + ": " + found.reason);
             return nullptr;
+        case FileState::Unreadable:
+            logError("Cannot read settings store " + path.string() + " (" + found.reason + "); it is left as it is");
+            return nullptr;
+        case FileState::InUse:
+            logError("Settings store " + path.string() + " is in use by another program (" + found.reason +
+                     "); playing on with progress kept in memory: nothing is read from it or saved to it this run");
+            return inMemory(Mode::InUse, path.string(), logError);
         case FileState::Damaged: {
             const std::optional<std::string> aside = moveAside(path, logError);
             if (!aside) return nullptr;
             logError("Settings store " + path.string() + " was unreadable (" + found.reason + "); moved it to " +
                      *aside + " and started a fresh store");
-            return connect(path.string(), true, true, logError);
+            return connect(path, true, waits, logError);
         }
         case FileState::Missing:
+            return connect(path, true, waits, logError);
         case FileState::Blank:
-            return connect(path.string(), true, true, logError);
         case FileState::Good:
-            return connect(path.string(), true, false, logError);
+            if (found.immutable) return openCopy(path, true, "read-only file system", logError);
+            return connect(path, found.state == FileState::Blank, waits, logError);
     }
     assert(false && "unhandled file state");
     return nullptr;
@@ -311,9 +420,21 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& path, const L
 
 std::unique_ptr<SettingsStore> SettingsStore::openInMemory() {
     const LogFn toStderr = [](const std::string& line) { std::cerr << line << '\n'; };
-    std::unique_ptr<SettingsStore> store = connect(":memory:", false, true, toStderr);
-    assert(store != nullptr && "an in-memory database needs only memory");
-    return store;
+    return inMemory(Mode::Memory, ":memory:", toStderr);
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::inMemory(Mode mode, std::string name, const LogFn& logError) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    Failure failure;
+    const bool made = raw != nullptr && exec(raw, createSchemaSql().c_str(), failure);
+    assert(made && "an in-memory database needs only memory");
+    if (!made) return nullptr;
+    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), mode, std::move(name), logError));
+    const bool prepared = store->prepareStatements();
+    assert(prepared);
+    return prepared ? std::move(store) : nullptr;
 }
 
 fs::path SettingsStore::defaultPath() {
@@ -335,34 +456,85 @@ fs::path SettingsStore::defaultPath() {
     return folder / "progress.db";
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::connect(const std::string& name, bool onDisk, bool createSchema,
+std::unique_ptr<SettingsStore> SettingsStore::connect(const fs::path& path, bool createSchema, Waits waits,
                                                       const LogFn& logError) {
+    const std::string name = path.string();
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbPtr db(raw);
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](const std::string& why) -> std::unique_ptr<SettingsStore> {
         logError("Cannot open settings store " + name + ": " + why);
         return nullptr;
     };
-    if (rc != SQLITE_OK) return fail(errorText(raw));
-    if (sqlite3_db_readonly(raw, "main") == 1) return fail("the file is read-only");
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // A file we could read but not open for writing: read-only media or permissions.
+    const auto readOnly = [&](const std::string& why) -> std::unique_ptr<SettingsStore> {
+        db.reset();
+        if (!existed) return fail(why);
+        return openCopy(path, false, why, logError);
+    };
+    if (rc != SQLITE_OK) return readOnly(errorText(raw));
+    if (sqlite3_db_readonly(raw, "main") == 1) return readOnly("the file is read-only");
+    sqlite3_busy_timeout(raw, static_cast<int>(waits.write.count()));
 
-    std::string error;
-    if (onDisk) {
-        // Each set runs as its own autocommit transaction. In WAL mode a commit is in the
-        // kernel once write() returns, so a killed process loses nothing even without
-        // fsync; synchronous=FULL adds an fsync per commit so a power cut cannot lose
-        // saved progress either. Saves are rare, so the fsync costs nothing noticeable.
-        const std::optional<std::string> mode = queryText(raw, "PRAGMA journal_mode = WAL", error);
-        if (!mode || *mode != "wal") return fail(mode ? "cannot switch to WAL, got " + *mode : error);
-        if (!queryText(raw, "PRAGMA synchronous = FULL", error) && !error.empty()) return fail(error);
+    // Each set runs as its own transaction. In WAL mode a commit is in the kernel once
+    // write() returns, so a killed process loses nothing even without fsync;
+    // synchronous=FULL adds an fsync per commit so a power cut cannot lose saved
+    // progress either. Saves are rare, so the fsync costs nothing noticeable.
+    Failure failure;
+    const std::optional<std::string> mode = queryText(raw, "PRAGMA journal_mode = WAL", failure);
+    if (!mode) {
+        // No room for the WAL and its shared memory beside the file (a read-only folder).
+        if (failure.code == SQLITE_CANTOPEN || failure.code == SQLITE_READONLY) return readOnly(failure.text);
+        return fail(failure.text);
     }
-    if (createSchema && sqlite3_exec(raw, createSchemaSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail(errorText(raw));
+    if (*mode != "wal") return fail("cannot switch to WAL, got " + *mode);
+    if (!queryText(raw, "PRAGMA synchronous = FULL", failure) && failure.code != SQLITE_OK) return fail(failure.text);
+    if (createSchema && !exec(raw, createSchemaSql().c_str(), failure)) {
+        if (failure.code == SQLITE_READONLY) return readOnly(failure.text);
+        return fail(failure.text);
     }
-    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), logError));
+    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(db), Mode::Saving, name, logError));
     if (!store->prepareStatements()) return fail(errorText(store->db_.get()));
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::openCopy(const fs::path& path, bool immutable, const std::string& why,
+                                                       const LogFn& logError) {
+    const std::string name = path.string();
+    std::unique_ptr<SettingsStore> store = inMemory(Mode::ReadOnly, name, logError);
+    if (store == nullptr) return nullptr;
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(readOnlyUri(path, immutable).c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    std::string error;
+    if (rc == SQLITE_OK) {
+        // The whole file into memory: reads then never touch the read-only file again.
+        sqlite3_backup* copy = sqlite3_backup_init(store->db_.get(), "main", source, "main");
+        if (copy != nullptr) {
+            sqlite3_backup_step(copy, -1);
+            rc = sqlite3_backup_finish(copy);
+        } else {
+            rc = sqlite3_errcode(store->db_.get());
+        }
+        if (rc != SQLITE_OK) error = errorText(store->db_.get());
+    } else {
+        error = errorText(source);
+    }
+    sqlite3_close(source);
+    if (rc != SQLITE_OK) {
+        logError("Cannot read settings store " + name + " (" + error + "); it is left as it is");
+        return nullptr;
+    }
+    // A blank file copies as an empty database; give the copy our table.
+    Failure failure;
+    if (!exec(store->db_.get(), createSchemaSql().c_str(), failure) || !store->prepareStatements()) {
+        logError("Cannot read settings store " + name + " (" + failure.text + "); it is left as it is");
+        return nullptr;
+    }
+    logError("Settings store " + name + " is read-only (" + why +
+             "); your progress was read from it, and what changes this run is kept in memory only");
     return store;
 }
 
@@ -383,7 +555,13 @@ bool SettingsStore::prepareStatements() {
     return selectOne_ && selectAll_ && upsertInt_ && upsertString_;
 }
 
+const SettingsStore::Value* SettingsStore::unsavedValue(std::string_view key) const {
+    const auto found = unsaved_.find(key);
+    return found != unsaved_.end() ? &found->second : nullptr;
+}
+
 int SettingsStore::getInt(std::string_view key) const {
+    if (const Value* value = unsavedValue(key)) return std::holds_alternative<int>(*value) ? std::get<int>(*value) : 0;
     StatementUse use(selectOne_.get());
     bindText(use.get(), 1, key);
     const int rc = sqlite3_step(use.get());
@@ -393,6 +571,9 @@ int SettingsStore::getInt(std::string_view key) const {
 }
 
 std::string SettingsStore::getString(std::string_view key) const {
+    if (const Value* value = unsavedValue(key)) {
+        return std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value) : std::string();
+    }
     StatementUse use(selectOne_.get());
     bindText(use.get(), 1, key);
     const int rc = sqlite3_step(use.get());
@@ -402,6 +583,7 @@ std::string SettingsStore::getString(std::string_view key) const {
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {
+    if (unsavedValue(key) != nullptr) return true;
     StatementUse use(selectOne_.get());
     bindText(use.get(), 1, key);
     const int rc = sqlite3_step(use.get());
@@ -411,38 +593,101 @@ bool SettingsStore::hasKey(std::string_view key) const {
     return rc == SQLITE_ROW;
 }
 
-void SettingsStore::setInt(std::string_view key, int value) {
-    StatementUse use(upsertInt_.get());
-    bindText(use.get(), 1, key);
-    sqlite3_bind_int64(use.get(), 2, value);
-    write(key, use.get());
-}
+void SettingsStore::setInt(std::string_view key, int value) { set(key, value); }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-    StatementUse use(upsertString_.get());
-    bindText(use.get(), 1, key);
-    bindText(use.get(), 2, value);
-    write(key, use.get());
+    set(key, std::string(value.data() != nullptr ? value.data() : "", value.size()));
 }
 
-void SettingsStore::write(std::string_view key, sqlite3_stmt* stmt) {
-    // Autocommit: when this step is done the value is committed to the WAL.
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-        logError_("Cannot save setting '" + std::string(key) + "': " + errorText(db_.get()));
+void SettingsStore::set(std::string_view key, Value value) {
+    const std::string ownKey(key.data() != nullptr ? key.data() : "", key.size());
+    if (mode_ != Mode::Saving) {
+        // Memory is all there is; a failure here can only be running out of it.
+        if (!writeRow(ownKey, value)) logError_("Cannot keep setting '" + ownKey + "': " + errorText(db_.get()));
+        return;
     }
+    // Queued first, so that it is read back even if the file cannot take it yet.
+    unsaved_.insert_or_assign(ownKey, std::move(value));
+    if (batchDepth_ > 0) return;
+    saveUnsaved();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+
+SettingsStore::Batch::~Batch() { store_.endBatch(); }
+
+// saveUnsaved() writes every queued value in one transaction, so the batch's sets reach the file
+// together or stay queued together.
+void SettingsStore::endBatch() {
+    assert(batchDepth_ > 0);
+    if (--batchDepth_ > 0 || mode_ != Mode::Saving || unsaved_.empty()) return;
+    saveUnsaved();
+}
+
+bool SettingsStore::flush() { return unsaved_.empty() || saveUnsaved(); }
+
+bool SettingsStore::writeRow(const std::string& key, const Value& value) {
+    sqlite3_stmt* stmt = std::holds_alternative<int>(value) ? upsertInt_.get() : upsertString_.get();
+    StatementUse use(stmt);
+    bindText(stmt, 1, key);
+    if (std::holds_alternative<int>(value)) {
+        sqlite3_bind_int64(stmt, 2, std::get<int>(value));
+    } else {
+        bindText(stmt, 2, std::get<std::string>(value));
+    }
+    return sqlite3_step(stmt) == SQLITE_DONE;
+}
+
+// Every unsaved value in one transaction: all of them reach the file, or none and all stay queued.
+bool SettingsStore::saveUnsaved() {
+    assert(mode_ == Mode::Saving);
+    sqlite3* db = db_.get();
+    Failure failure;
+    bool saved = exec(db, "BEGIN IMMEDIATE", failure);
+    if (saved) {
+        for (const auto& [key, value] : unsaved_) {
+            if (!writeRow(key, value)) {
+                failure = failureOf(db, SQLITE_OK);
+                saved = false;
+                break;
+            }
+        }
+        if (saved) saved = exec(db, "COMMIT", failure);
+        if (!saved && sqlite3_get_autocommit(db) == 0) {
+            Failure ignored;
+            exec(db, "ROLLBACK", ignored);
+        }
+    }
+    if (saved) {
+        unsaved_.clear();
+        toldUnsaved_ = false;
+        return true;
+    }
+    if (!toldUnsaved_) {
+        toldUnsaved_ = true;
+        logError_("Progress cannot be saved to " + name_ + " right now (" + failure.text +
+                  "); it is kept and saved with the next change that gets through");
+    }
+    return false;
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::dump() const {
-    StatementUse use(selectAll_.get());
-    std::vector<std::pair<std::string, std::string>> rows;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
-        const std::optional<int> asInt = intValue(use.get(), 1);
-        rows.emplace_back(columnText(use.get(), 0),
-                          asInt ? std::to_string(*asInt) : quoted(stringValue(use.get(), 1)));
+    std::map<std::string, std::string, std::less<>> rows;
+    {
+        StatementUse use(selectAll_.get());
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+            const std::optional<int> asInt = intValue(use.get(), 1);
+            rows.insert_or_assign(columnText(use.get(), 0),
+                                  asInt ? std::to_string(*asInt) : quoted(stringValue(use.get(), 1)));
+        }
+        if (rc != SQLITE_DONE) logError_("Cannot list settings: " + errorText(db_.get()));
     }
-    if (rc != SQLITE_DONE) logError_("Cannot list settings: " + errorText(db_.get()));
-    return rows;
+    for (const auto& [key, value] : unsaved_) {
+        rows.insert_or_assign(key, std::holds_alternative<int>(value) ? std::to_string(std::get<int>(value))
+                                                                      : quoted(std::get<std::string>(value)));
+    }
+    return {rows.begin(), rows.end()};
 }
 
 }  // namespace tw

@@ -7,20 +7,28 @@
 
 namespace tw {
 
-void writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver) {
+RideResult writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver, RideRecord* ride) {
+    SettingsStore::Batch together(store);
     store.setInt(keys::Earning, earning);
     store.setInt(keys::Time, time);
     store.setString(keys::GameOver, gameOver);
+    if (ride && ride->active()) return ride->write(store, gameOver, earning);
+    writeLastRide(store, {});
+    return {};
 }
 
-void writeCompleteOutcome(SettingsStore& store, float secondsLeft) {
+RideResult writeCompleteOutcome(SettingsStore& store, float secondsLeft, RideRecord* ride) {
     int whole = secondsLeft > 0.0f ? static_cast<int>(secondsLeft) : 0;
-    writeOutcome(store, progress::kCompleteEarning, whole, outcomes::LevelComplete);
+    return writeOutcome(store, progress::kCompleteEarning, whole, outcomes::LevelComplete, ride);
 }
 
-void writeCrashOutcome(SettingsStore& store) { writeOutcome(store, 0, 0, outcomes::Crash); }
+RideResult writeCrashOutcome(SettingsStore& store, RideRecord* ride) {
+    return writeOutcome(store, 0, 0, outcomes::Crash, ride);
+}
 
-void writeTimeUpOutcome(SettingsStore& store) { writeOutcome(store, 0, 0, outcomes::TimeUp); }
+RideResult writeTimeUpOutcome(SettingsStore& store, RideRecord* ride) {
+    return writeOutcome(store, 0, 0, outcomes::TimeUp, ride);
+}
 
 Outcome readOutcome(const SettingsStore& store) {
     return {store.getInt(keys::Earning), store.getInt(keys::Time), store.getString(keys::GameOver)};

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "progress/RideRecord.h"
+
 namespace tw {
 
 class SettingsStore;
@@ -105,14 +107,16 @@ struct Outcome {
     std::string gameOver;
 };
 
-/// Writes the outcome record in its fixed order "Earning", "Time", "GameOver"; every writer uses this.
-void writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver);
+/// Writes the outcome record in its fixed order "Earning", "Time", "GameOver" and, in the same commit,
+/// what `ride` does to the records, so the two never disagree. Without a ride (null, or never begun)
+/// the records stay as they are and the last ride shows no time. Every writer uses this.
+RideResult writeOutcome(SettingsStore& store, int earning, int time, std::string_view gameOver, RideRecord* ride);
 /// The completed-level record: 300 and the whole seconds left (never negative).
-void writeCompleteOutcome(SettingsStore& store, float secondsLeft);
+RideResult writeCompleteOutcome(SettingsStore& store, float secondsLeft, RideRecord* ride);
 /// The crash record: 0, 0, "Crash".
-void writeCrashOutcome(SettingsStore& store);
+RideResult writeCrashOutcome(SettingsStore& store, RideRecord* ride);
 /// The time-up record: 0, 0, "TimeUp".
-void writeTimeUpOutcome(SettingsStore& store);
+RideResult writeTimeUpOutcome(SettingsStore& store, RideRecord* ride);
 /// Reads the outcome record.
 Outcome readOutcome(const SettingsStore& store);
 

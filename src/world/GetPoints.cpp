@@ -132,6 +132,7 @@ void GetPoints::smashProp(GameObject& prop, int kind) {
     // Retagged at once: the prop only goes at the end of the frame and must not smash twice.
     prop.setTag(tags::Untagged);
     scene().destroy(prop);
+    ++smashed;
     if (kind < static_cast<int>(itemprops.size()))
         scene().instantiate(itemprops[static_cast<size_t>(kind)], at, rotation);
     else
@@ -169,6 +170,7 @@ void GetPoints::describe(TypeBuilder<GetPoints>& b) {
         .field("itemparticles", &GetPoints::itemparticles)
         .field("i", &GetPoints::i)
         .field("temp", &GetPoints::temp)
+        .field("smashed", &GetPoints::smashed)
         .field("x", &GetPoints::x)
         .field("DestroyObj", &GetPoints::DestroyObj);
     b.op("off", &GetPoints::off);

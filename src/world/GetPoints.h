@@ -40,6 +40,8 @@ public:
     int x = 0;
     /// State: the debris object last scheduled for removal.
     GameObject* DestroyObj = nullptr;
+    /// State: breakable props smashed in this level (the player's records count them).
+    int smashed = 0;
 
     /// Index into itemprops for a breakable prop's tag, or -1 for any other tag.
     static int propIndex(std::string_view tag);

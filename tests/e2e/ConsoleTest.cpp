@@ -2,9 +2,6 @@
 // stored progress across runs, a killed game, a damaged store.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -56,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConsoleErrors,
                                            // Values are checked like file values, and a refused one is not stored.
                                            BadLine{"set Camera.fieldOfView 500", "Camera.fieldOfView: 500 is out of range 1..179"},
                                            BadLine{"set Camera.fieldOfView 1e400", "the number 1e400 is too large"},
-                                           BadLine{"store set Level 99999999999", "store values are 32-bit whole numbers"}));
+                                           BadLine{"store set Level 99999999999", "store values are 32-bit whole numbers"},
+                                           BadLine{"drag 1 1", "no active DragReceiver in scene \"Splash\""},
+                                           BadLine{"drag left", "drag needs DX DY"},
+                                           BadLine{"pointer 10 high", "pointer y must be a number"},
+                                           BadLine{"panel press Alpha Blended", "no panel shows a button \"Alpha Blended\""},
+                                           BadLine{"material Nowhere", "no material or object \"Nowhere\""},
+                                           BadLine{"enabled Nowhere:Camera", "no object at path"}));
 
 TEST_F(Console, HelpListsEveryCommandWithItsUsage) {
     auto run = runScript("help\n", store);
@@ -116,28 +119,8 @@ TEST_F(Console, ProgressSurvivesARestartOfTheGame) {
 
 TEST_F(Console, AKilledGameLosesNoWrittenValue) {
     // The game writes, says so, then idles until it is killed mid-run.
-    auto script = dir.path() / "kill.txt";
-    std::ofstream(script) << "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 10000\n";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        execl(TARNWICK_EXE, TARNWICK_EXE, "--headless", "--store", store.c_str(), "--script", script.c_str(), nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string seen;
-    char c;
-    while (seen.find("written\n") == std::string::npos && read(fds[0], &c, 1) == 1) seen += c;
-    ASSERT_NE(seen.find("written\n"), std::string::npos) << seen;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string script = "store set Level 7\nstore set TotalEarning 1234\necho written\nwait 10000\n";
+    ASSERT_TRUE(killWhenPrinted(script, "written", store));
 
     auto after = runScript("store get Level\nstore get TotalEarning\n", store);
     EXPECT_TRUE(after.hasLine("Level = 7")) << after.output;

@@ -24,7 +24,7 @@ std::string rideScript(const std::string& scene, int level, int bike) {
            "\nframes 1\nget " + record + ".levelTime\nget " + record + ".levelscore\nget " + record +
            ".checkPoints\ncall HudCameraScript.ObjectiveOk\ncall HudCameraScript.ActiveCam\nbot on\n"
            // Longer than any level's clock with every checkpoint bonus: the ride has ended by then.
-           "wait 200\nscene\nstore get GameOver\nstore get Earning\nstore get Time\n";
+           "wait 200\nscene\nstore get GameOver\nstore get Earning\nstore get Time\nstore get Records.Last.Medal\n";
 }
 
 int countOf(const std::string& text, const std::string& what) {
@@ -60,6 +60,11 @@ void expectFinished(const std::string& scene, int level, int bike) {
     ASSERT_FALSE(left.empty()) << run.output;
     const float available = levelTime + kCheckpointBonus * static_cast<float>(checkpoints);
     EXPECT_GE(std::stof(left), 0.1f * available) << run.output;
+
+    // The medal times are set from these rides: every bike on the autopilot's line wins bronze at
+    // least, and gold asks for more than the autopilot rides. Re-run tools/calibrate_medals.py when not.
+    const std::string medal = run.value("Records.Last.Medal");
+    EXPECT_TRUE(medal == "1" || medal == "2") << "medal " << medal << "\n" << run.output;
 }
 
 class EveryLevel : public ::testing::TestWithParam<int> {};

@@ -131,6 +131,11 @@ TEST_F(RideHudTest, CrashZoneFreezesOnTheCrashPanelWithNoReason) {
     ASSERT_NE(crashZone, nullptr);
     ASSERT_NE(crashZone->getComponent<Collider>(), nullptr);
     bikeEnters(*crashZone);
+    // The crash is seen first: the banner, for a second of game time, and the ride still running.
+    EXPECT_TRUE(active("Canvas/Crashed"));
+    EXPECT_FALSE(active("Canvas/CrashPanel"));
+    runSeconds(*engine, 1.05f);
+    EXPECT_FALSE(active("Canvas/Crashed"));
     EXPECT_TRUE(active("Canvas/CrashPanel"));
     EXPECT_EQ(label("Canvas/CrashPanel/Box/Reason").text, "");
     EXPECT_EQ(engine->time().timeScale, 0.0f);

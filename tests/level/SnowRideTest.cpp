@@ -139,7 +139,8 @@ void hitAWall(Engine& engine, HudCameraScript& hud) {
     Collision hit;
     hit.gameObject = hud.Loader;
     wall.addComponent<GameOver>().onCollisionEnter(hit);
-    runFrames(engine, 1);
+    // The crash is shown for a second before the level starts again.
+    runSeconds(engine, 1.2f);
 }
 void resultsRestart(Engine& engine, HudCameraScript& hud) {
     hud.LevelComplete();

@@ -111,6 +111,9 @@ public:
         EXPECT_EQ(engine->store().getInt("Earning"), 0);
         EXPECT_EQ(engine->store().getInt("Time"), 0);
         EXPECT_EQ(outcome(), "Crash");
+        // The player's records count the crash in the same write, once.
+        EXPECT_EQ(engine->store().getInt("Records.Gameplay.1.Crashes"), 1);
+        EXPECT_EQ(engine->store().getInt("Records.Gameplay.1.Rides"), 1);
     }
     std::string sceneName() const { return scene().name(); }
     int startsOf(const std::string& name) const {
@@ -279,6 +282,10 @@ TEST_P(CrashZoneTest, PlayerTrigerCrashesInPlace) {
     GameObject& panel = resultsScreen();
     auto& w = watcher<PlayerTriger>();
     enter(w, zone("Crash", c.tag, {20, 0, 0}));
+    // The crash moment comes first; the rule's end follows it unchanged.
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(outcome(), "");
+    runSeconds(*engine, 1.05f);
     EXPECT_EQ(panel.activeSelf(), c.inPlace);
     EXPECT_EQ(engine->time().timeScale, c.inPlace ? 0.0f : 1.0f);
     if (c.inPlace) {
@@ -290,10 +297,12 @@ TEST_P(CrashZoneTest, PlayerTrigerCrashesInPlace) {
     EXPECT_EQ(sceneName(), "Gameplay");
 }
 
-TEST_P(CrashZoneTest, PlayerTriggerControllerLoadsTheResultsSceneAtOnce) {
+TEST_P(CrashZoneTest, PlayerTriggerControllerLoadsTheResultsSceneAfterTheCrash) {
     const CrashCase& c = GetParam();
     auto& w = watcher<PlayerTriggerController>();
     enter(w, zone("Crash", c.tag, {20, 0, 0}));
+    EXPECT_EQ(outcome(), "");
+    runSeconds(*engine, 1.05f);
     if (c.loadsNow) {
         expectCrashRecord();
     } else {
@@ -317,6 +326,7 @@ TEST_F(TrackTriggerZonesTest, CrashInPlaceWithoutAResultsScreenShowsTheResultsSc
     ASSERT_EQ(FinalGameOver::instance, nullptr);
     auto& w = watcher<PlayerTriger>();
     enter(w, zone("Crash", "gameover", {20, 0, 0}));
+    runSeconds(*engine, 1.05f);
     expectCrashRecord();
     // Freezing here would leave a still frame with nothing to press.
     EXPECT_EQ(engine->time().timeScale, 1.0f);
@@ -416,7 +426,10 @@ TEST_P(RingTest, ObstacleRestartsTheRideForThePlayerOnly) {
     hit.collider = hit.gameObject->getComponent<Collider>();
     g.onCollisionEnter(hit);
     const int startsBefore = startsOf("Game_Play");
-    runFrames(*engine, 1);
+    runSeconds(*engine, 0.5f);  // the crash moment
+    EXPECT_FALSE(logged("game Over"));
+    EXPECT_EQ(sceneName(), "Gameplay");
+    runSeconds(*engine, 0.55f);
     EXPECT_EQ(sceneName(), GetParam().player ? "Game_Play" : "Gameplay");
     EXPECT_EQ(startsOf("Game_Play") - startsBefore, GetParam().player ? 1 : 0);
     EXPECT_EQ(logged("game Over"), GetParam().player);

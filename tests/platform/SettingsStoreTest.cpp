@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,15 +11,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -74,7 +80,9 @@ protected:
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
-    std::unique_ptr<SettingsStore> openStore() { return SettingsStore::open(path_, log()); }
+    std::unique_ptr<SettingsStore> openStore(SettingsStore::Waits waits = {}) {
+        return SettingsStore::open(path_, log(), waits);
+    }
     SettingsStore::LogFn log() {
         return [this](const std::string& line) { logLines_.push_back(line); };
     }
@@ -235,24 +243,254 @@ TEST_F(StoreOnDisk, HandEditedValuesOfTheWrongShapeReadAsDefaults) {
     EXPECT_TRUE(logLines_.empty());
 }
 
-TEST_F(StoreOnDisk, FailedSaveIsLoggedAndLeavesTheOldValue) {
-    auto store = openStore();
+// --- another program holding the file ---------------------------------------
+
+// Another program with the store open through its own connection, as a second copy of
+// the game, a backup tool or a database browser would have it.
+class OtherProgram {
+public:
+    explicit OtherProgram(const fs::path& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK); }
+    ~OtherProgram() {
+        if (releaser_.joinable()) releaser_.join();
+        sqlite3_close(db_);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    /// In the middle of a save of its own: others can read, nobody else can write.
+    void holdWriteLock() { exec("BEGIN IMMEDIATE"); }
+    /// In exclusive locking mode: nobody else can even read.
+    void holdExclusively() {
+        exec("PRAGMA locking_mode = EXCLUSIVE");
+        exec("BEGIN EXCLUSIVE");
+        exec("UPDATE settings SET ivalue = ivalue WHERE key = 'nothing'");
+    }
+    void release() { sqlite3_close(std::exchange(db_, nullptr)); }
+    void releaseAfter(std::chrono::milliseconds delay) {
+        releaser_ = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            release();
+        });
+    }
+
+private:
+    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+    sqlite3* db_ = nullptr;
+    std::thread releaser_;
+};
+
+constexpr SettingsStore::Waits kShortWaits{std::chrono::milliseconds(100), std::chrono::milliseconds(100)};
+constexpr SettingsStore::Waits kLongWaits{std::chrono::milliseconds(10000), std::chrono::milliseconds(10000)};
+
+std::size_t linesWith(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+TEST_F(StoreOnDisk, LockedSavesAreKeptReadBackAndSavedWithTheNextChange) {
+    auto store = openStore(kShortWaits);
     ASSERT_NE(store, nullptr);
     store->setInt("coins", 10);
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtherProgram other(path_);
+    other.holdWriteLock();
     store->setInt("coins", 20);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    store->setString("rider", "Ada");
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    EXPECT_EQ(store->getInt("coins"), 20);
+    EXPECT_EQ(store->getString("rider"), "Ada");
+    EXPECT_TRUE(store->hasKey("rider"));
+    EXPECT_EQ(store->dump(), (Dump{{"coins", "20"}, {"rider", "\"Ada\""}}));
+    ASSERT_EQ(logLines_.size(), 1u) << "the player is told once, not at every change";
+    EXPECT_EQ(linesWith(logLines_, "cannot be saved"), 1u) << logLines_[0];
+    EXPECT_NE(logLines_[0].find(path_.string()), std::string::npos) << logLines_[0];
 
-    ASSERT_EQ(logLines_.size(), 1u);
-    EXPECT_NE(logLines_[0].find("coins"), std::string::npos) << logLines_[0];
-    EXPECT_EQ(store->getInt("coins"), 10);
-    store->setInt("coins", 30);  // the lock is gone, so saving works again
-    EXPECT_EQ(store->getInt("coins"), 30);
+    other.release();
+    store->setInt("laps", 3);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    auto reader = openStore();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->dump(), (Dump{{"coins", "20"}, {"laps", "3"}, {"rider", "\"Ada\""}}));
+    EXPECT_EQ(logLines_.size(), 1u);
 }
+
+TEST_F(StoreOnDisk, ALockLiftedWithinTheWaitDelaysTheSaveOnly) {
+    auto store = openStore(kLongWaits);
+    ASSERT_NE(store, nullptr);
+    OtherProgram other(path_);
+    other.holdWriteLock();
+    other.releaseAfter(std::chrono::milliseconds(200));
+    store->setInt("coins", 20);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_TRUE(logLines_.empty());
+    EXPECT_EQ(openStore()->getInt("coins"), 20);
+}
+
+TEST_F(StoreOnDisk, ClosingSavesWhatIsUnsavedOrNamesWhatIsLost) {
+    struct Case {
+        const char* name;
+        bool lockedAtClose;
+    };
+    for (const Case c : {Case{"lock gone by then", false}, Case{"still locked", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        logLines_.clear();
+        auto store = openStore(kShortWaits);
+        ASSERT_NE(store, nullptr);
+        OtherProgram other(path_);
+        other.holdWriteLock();
+        store->setInt("TotalEarning", 600);
+        if (!c.lockedAtClose) other.release();
+        store.reset();
+        if (c.lockedAtClose) {
+            EXPECT_EQ(linesWith(logLines_, "lost: 'TotalEarning'"), 1u) << logLines_.back();
+            other.release();
+        }
+        EXPECT_EQ(openStore()->getInt("TotalEarning"), c.lockedAtClose ? 0 : 600);
+    }
+}
+
+void makeStoreWithProgress(const fs::path& path) {
+    auto store = SettingsStore::open(path, [](const std::string& line) { FAIL() << line; });
+    ASSERT_NE(store, nullptr);
+    store->setInt("TotalEarning", 900);
+    store->setString("GameOver", "Crash");
+}
+
+TEST_F(StoreOnDisk, AStoreLockedAtStartIsNeitherMovedNorReadNorWritten) {
+    makeStoreWithProgress(path_);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = readBytes(path_);
+    {
+        OtherProgram other(path_);
+        other.holdExclusively();
+        auto store = openStore(kShortWaits);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->mode(), SettingsStore::Mode::InUse);
+        ASSERT_EQ(logLines_.size(), 1u);
+        EXPECT_EQ(linesWith(logLines_, "in use by another program"), 1u) << logLines_[0];
+        EXPECT_TRUE(store->dump().empty());
+        store->setInt("TotalEarning", 5);  // this run's progress lives in memory
+        EXPECT_EQ(store->getInt("TotalEarning"), 5);
+        EXPECT_TRUE(asideFiles(dir_).empty());
+    }
+    EXPECT_EQ(readBytes(path_), before);
+    auto store = openStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->mode(), SettingsStore::Mode::Saving);
+    EXPECT_EQ(store->dump(), (Dump{{"GameOver", "\"Crash\""}, {"TotalEarning", "900"}}));
+}
+
+TEST_F(StoreOnDisk, ALockLiftedWithinTheStartWaitOpensTheStoreAsUsual) {
+    makeStoreWithProgress(path_);
+    ASSERT_FALSE(HasFatalFailure());
+    OtherProgram other(path_);
+    other.holdExclusively();
+    other.releaseAfter(std::chrono::milliseconds(200));
+    auto store = openStore(kLongWaits);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->mode(), SettingsStore::Mode::Saving);
+    EXPECT_EQ(store->getInt("TotalEarning"), 900);
+    EXPECT_TRUE(logLines_.empty());
+}
+
+// --- read-only file systems ---------------------------------------------------
+
+// Runs `check` in a child process that sees `dir` as a read-only file system (a private
+// read-only bind mount) and returns what it reported; nullopt when this machine cannot make
+// a private mount namespace for us.
+std::optional<std::string> inReadOnlyMount(const fs::path& dir, const std::function<std::string()>& check) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(fds[0]);
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        const bool asUser = uid != 0;
+        if (::unshare(CLONE_NEWNS | (asUser ? CLONE_NEWUSER : 0)) != 0) ::_exit(77);
+        if (asUser) {
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::_exit(77);
+        }
+        const std::string report = check();
+        const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return report;
+}
+
+// A store written by a game that was killed: the latest values only in the WAL beside it.
+void makeStoreWithProgressInWal(const fs::path& path) {
+    makeStoreWithProgress(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE settings SET ivalue = 1200 WHERE key = 'TotalEarning'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(path.string() + "-wal"), 0u);
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* totalEarning;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadOnlyFileSystem : public StoreOnDisk, public testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyFileSystem, AGoodStoreIsReadAndPlayOnKeepsChangesInMemory) {
+    GetParam().make(path_);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = readBytes(path_);
+    const std::optional<std::string> report = inReadOnlyMount(dir_, [this] {
+        auto store = openStore();
+        if (store == nullptr) return "no store: " + (logLines_.empty() ? std::string() : logLines_[0]);
+        std::string out = "mode " + std::to_string(static_cast<int>(store->mode())) + "\n";
+        for (const auto& [key, value] : store->dump()) out += key + "=" + value + "\n";
+        store->setInt("TotalEarning", 1500);
+        out += "after set " + std::to_string(store->getInt("TotalEarning")) + "\n";
+        for (const std::string& line : logLines_) out += "log: " + line + "\n";
+        return out;
+    });
+    if (!report) GTEST_SKIP() << "no private mount namespace on this machine";
+    EXPECT_NE(report->find("mode " + std::to_string(static_cast<int>(SettingsStore::Mode::ReadOnly))), std::string::npos)
+        << *report;
+    EXPECT_NE(report->find(std::string("TotalEarning=") + GetParam().totalEarning + "\n"), std::string::npos) << *report;
+    EXPECT_NE(report->find("GameOver=\"Crash\"\n"), std::string::npos) << *report;
+    EXPECT_NE(report->find("after set 1500\n"), std::string::npos) << *report;
+    EXPECT_EQ(linesWith({*report}, "log: "), 1u) << *report;
+    EXPECT_NE(report->find("read-only"), std::string::npos) << *report;
+    EXPECT_EQ(readBytes(path_), before);
+    EXPECT_TRUE(asideFiles(dir_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReadOnlyFileSystem,
+                         testing::Values(ReadOnlyCase{"ClosedCleanly", makeStoreWithProgress, "900"},
+                                         ReadOnlyCase{"LatestValuesInTheWal", makeStoreWithProgressInWal, "1200"}),
+                         [](const testing::TestParamInfo<ReadOnlyCase>& param) { return param.param.name; });
 
 // --- files that cannot be used ----------------------------------------------
 

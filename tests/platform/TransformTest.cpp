@@ -165,7 +165,12 @@ TEST_F(TransformTest, CachedWorldPosesMatchTheChainBitForBitThroughEdits) {
             case 2: t.setLocalScale({1 + 0.1f * number(), 1, 1 - 0.1f * number()}); break;
             case 3: t.setPosition({number(), number(), number()}); break;
             case 4: t.setRotation(fromEuler(30 * number(), 30 * number(), 0)); break;
-            case 5: t.setParent(pick(), step % 4 == 1); break;  // cycles are refused, as ever
+            case 5: {
+                // Cycles are refused, as ever; parenting to itself is a caller's fault (asserted).
+                Transform* parent = pick();
+                if (parent != &t) t.setParent(parent, step % 4 == 1);
+                break;
+            }
         }
         Transform& read = *pick();
         ChainPose expected = walkChain(read);

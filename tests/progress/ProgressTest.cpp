@@ -31,23 +31,23 @@ TEST(Progress, VehicleKeysFollowTheBikeNumber) {
 
 TEST(Progress, OutcomeWritersReplaceTheWholeRecord) {
     auto store = SettingsStore::openInMemory();
-    writeCompleteOutcome(*store, 10.7f);
+    writeCompleteOutcome(*store, 10.7f, nullptr);
     Outcome done = readOutcome(*store);
     EXPECT_EQ(done.earning, 300);
     EXPECT_EQ(done.time, 10);
     EXPECT_EQ(done.gameOver, "LevelComplete");
 
     // A crash after a completion leaves no money or time behind in the record.
-    writeCrashOutcome(*store);
+    writeCrashOutcome(*store, nullptr);
     Outcome crash = readOutcome(*store);
     EXPECT_EQ(crash.earning, 0);
     EXPECT_EQ(crash.time, 0);
     EXPECT_EQ(crash.gameOver, "Crash");
 
-    writeTimeUpOutcome(*store);
+    writeTimeUpOutcome(*store, nullptr);
     EXPECT_EQ(readOutcome(*store).gameOver, "TimeUp");
 
-    writeCompleteOutcome(*store, -0.5f);
+    writeCompleteOutcome(*store, -0.5f, nullptr);
     EXPECT_EQ(readOutcome(*store).time, 0);
 }
 

@@ -1,7 +1,8 @@
 #include "support/GameProcess.h"
 
-#include <unistd.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -58,7 +59,35 @@ ScriptRun runScript(const std::string& script, const std::filesystem::path& stor
 }
 
 ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store) {
-    return runWith("xvfb-run -a -s '-screen 0 640x480x24' ", "--mute --width 320 --height 240", script, store, "");
+    return runWith(std::string("xvfb-run -a -s '-screen 0 640x480x24' ") + TARNWICK_GL_LAUNCHER, "--mute --width 320 --height 240", script, store, "");
+}
+
+bool killWhenPrinted(const std::string& script, const std::string& line, const std::filesystem::path& store) {
+    const auto scriptFile = store.parent_path() / ("killed-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(scriptFile) << script;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        execl(TARNWICK_EXE, TARNWICK_EXE, "--headless", "--store", store.c_str(), "--script", scriptFile.c_str(),
+              nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    const std::string mark = "\n" + line + "\n";
+    std::string seen = "\n";
+    char c;
+    while (seen.find(mark) == std::string::npos && read(fds[0], &c, 1) == 1) seen += c;
+    const bool printed = seen.find(mark) != std::string::npos;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    std::filesystem::remove(scriptFile);
+    return printed && WIFSIGNALED(status);
 }
 
 }  // namespace tw::test

@@ -22,5 +22,8 @@ struct ScriptRun {
 ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs = "");
 /// The same in a small muted window on a virtual display of its own (xvfb-run).
 ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store);
+/// Runs the script headless until it prints the whole line `line`, then kills the game with SIGKILL,
+/// as a phone ends an app; true when the line came and the kill is what ended the game.
+bool killWhenPrinted(const std::string& script, const std::string& line, const std::filesystem::path& store);
 
 }  // namespace tw::test

@@ -194,6 +194,7 @@ TEST_P(SmashTest, PropIsReplacedByItsDebrisOnceAndScoresNothing) {
     pass(prop);
     pass(prop);  // a second collider of the bike in the same step
     EXPECT_EQ(points->score, 0);
+    EXPECT_EQ(points->smashed, 1) << "counted once for the player's records";
     EXPECT_EQ(prop.tag(), "Untagged");
     EXPECT_EQ(countNamed(debris), 1);
     GameObject* copy = newest(debris);

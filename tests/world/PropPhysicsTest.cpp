@@ -340,7 +340,7 @@ TEST_F(PropPhysicsTest, RidingIntoTheObstacleRestartsTheRide) {
     giveCollider<BoxCollider>(bike, false).size = {0.8f, 1.2f, 2.0f};
     runFrames(*engine, 1);
     body->setVelocity({0, 0, 10});
-    runSeconds(*engine, 1.5f);
+    runSeconds(*engine, 2.5f);  // the hit at 0.7 s, then the crash moment
     EXPECT_EQ(scene().name(), "Game_Play");
 }
 

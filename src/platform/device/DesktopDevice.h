@@ -14,6 +14,7 @@
 #include "platform/Assets.h"
 #include "platform/device/SceneRenderer.h"
 #include "platform/device/InputMapper.h"
+#include "platform/device/PointerDrags.h"
 #include "platform/device/PointerRouter.h"
 
 namespace tw {
@@ -39,6 +40,8 @@ struct DesktopOptions {
     /// When above 0, every frame tells the game this many seconds passed instead of the real time, so
     /// scripted runs and benchmarks see the same moments however fast the machine draws.
     float fixedFrameSeconds = 0;
+    /// Asks for OpenGL ES 3.0 (WebGL2 in a browser) instead of OpenGL 3.3 core.
+    bool openGLES = false;
 };
 
 /// The window's pixels, read back after drawing.
@@ -90,6 +93,7 @@ private:
     void handleEvent(const SDL_Event& event);
     void pointerEvent(long pointer, bool down, float windowX, float windowY);
     void pointerMoved(float windowX, float windowY);
+    void fingerMoved(long finger, float windowX, float windowY);
     void focusChanged(bool focused);
     void toggleFullscreen();
     void noticeSceneChange();
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     InputMapper keys_;
     PointerRouter pointers_;
+    PointerDrags drags_;
     /// Bumped by the engine's scene set-up hook, so held pointers and sounds of an old scene are dropped.
     std::shared_ptr<long> sceneEpoch_ = std::make_shared<long>(0);
     long seenEpoch_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/device/PanelOverlay.h"
 #include "platform/device/SceneRenderer.h"
 
 namespace tw {
@@ -29,12 +30,16 @@ bool DevOverlay::init(SDL_Window* window, SDL_GLContext context) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the player's working folder
     ImGui::StyleColorsDark();
-    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The shading language of the context the window got: GLSL ES 3.00 in a browser.
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    const char* glsl = profile == SDL_GL_CONTEXT_PROFILE_ES ? "#version 300 es" : "#version 330 core";
+    ready_ = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL3_Init(glsl);
     return ready_;
 }
 
 bool DevOverlay::handle(const SDL_Event& event) {
-    if (!ready_ || !visible_) return false;
+    if (!ready_ || (!visible_ && !panelsShown_)) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
@@ -84,13 +89,21 @@ void DevOverlay::noteFrame(float seconds) {
 }
 
 void DevOverlay::draw(Engine& engine, const SceneRenderer& renderer) {
-    if (!ready_ || !visible_) return;
-    Scene* scene = engine.scene();
-    if (scene != selectedScene_) selected_ = nullptr;  // the old scene's objects are gone
-    selectedScene_ = scene;
+    panelsShown_ = ready_ && engine.gui().panelCount() > 0;
+    if (!ready_ || (!visible_ && !panelsShown_)) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    drawPanels(engine.gui());
+    if (visible_) drawDeveloperWindow(engine, renderer);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void DevOverlay::drawDeveloperWindow(Engine& engine, const SceneRenderer& renderer) {
+    Scene* scene = engine.scene();
+    if (scene != selectedScene_) selected_ = nullptr;  // the old scene's objects are gone
+    selectedScene_ = scene;
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Developer (F1)")) {
@@ -117,8 +130,6 @@ void DevOverlay::draw(Engine& engine, const SceneRenderer& renderer) {
         }
     }
     ImGui::End();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 #else
@@ -130,6 +141,7 @@ void DevOverlay::drawTree(GameObject&) {}
 void DevOverlay::drawInspector() {}
 void DevOverlay::noteFrame(float) {}
 void DevOverlay::draw(Engine&, const SceneRenderer&) {}
+void DevOverlay::drawDeveloperWindow(Engine&, const SceneRenderer&) {}
 
 #endif
 

@@ -33,7 +33,13 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-std::string_view GlProgram::glslHeader() { return "#version 330 core\n"; }
+std::string_view GlProgram::glslHeader() {
+    // WebGL2 and other ES contexts speak GLSL ES 3.00, which gives fragment shaders no default precision.
+    const auto* language = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    if (language && std::string_view(language).find("OpenGL ES") != std::string_view::npos)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    return "#version 330 core\n";
+}
 
 bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error, std::string_view defines) {
     std::string prefix = std::string(glslHeader()) + std::string(defines);

@@ -5,8 +5,7 @@
 // not need (point and spot lights, the sun's shadow, lighting at all) is a
 // compile-time choice and each item is drawn with the smallest program that
 // shows it correctly. New surface features add a define and a variant axis
-// here, not a branch on a uniform. The wet variants (a road in the rain) are
-// built the first time an item needs one, so a dry scene never compiles them.
+// here, not a branch on a uniform.
 
 #include <array>
 #include <string>
@@ -14,6 +13,18 @@
 #include "platform/device/GlProgram.h"
 
 namespace tw {
+
+/// A surface effect a material asks for by carrying its named property.
+enum class SurfaceEffect : int {
+    None = 0,
+    /// "_LookAtPoint": a glow around a point of the surface ("_HighlightRadius", "_HighlightColor").
+    Highlight = 1,
+    /// "_TransitionOffset": a glowing band at that height above the mesh's bottom ("_TransitionWidth", "_PulseColor").
+    Pulse = 2,
+    /// Rain on the surface: darker, under a mirror of the sky and a sheen of the sun (a rain's
+    /// wet materials while it falls; needs "uHorizonColor" besides the shared uniforms).
+    Wet = 3,
+};
 
 /// What a lit program has compiled in.
 struct LitVariant {
@@ -23,8 +34,7 @@ struct LitVariant {
     int shadowTaps = 0;
     /// Colour and fog only: no light at all.
     bool unlit = false;
-    /// Water on the surface: a darker colour under a mirror of the sky and the sun.
-    bool wet = false;
+    SurfaceEffect effect = SurfaceEffect::None;
 
     bool operator==(const LitVariant&) const = default;
 };
@@ -33,28 +43,29 @@ class LitShaders {
 public:
     static constexpr int kMaxLights = 8;
 
-    /// Builds every dry variant; false (with the driver's message in `error`) when one does not compile.
+    /// Builds every variant without a surface effect; false (with the driver's message in `error`) when
+    /// one does not compile. The variants with an effect are built the first time an item needs one.
     bool build(std::string& error);
     /// The program for what an item needs: `lights` reaching it (clamped to 0..kMaxLights), the shadow
-    /// taps it receives, whether its material is unlit and whether it is wet. An unlit item ignores
-    /// lights, shadows and water. A wet variant the driver refuses is drawn dry; `error` then says
-    /// why, the one time it fails.
-    GlProgram& program(int lights, int shadowTaps, bool unlit, bool wet, std::string& error);
+    /// taps it receives, whether its material is unlit, and its surface effect. An unlit item ignores
+    /// lights and shadows. An effect variant the driver refuses is drawn without the effect; `error`
+    /// then says why (once).
+    GlProgram& program(int lights, int shadowTaps, bool unlit, SurfaceEffect effect, std::string& error);
     GlProgram& program(int lights, int shadowTaps, bool unlit) {
         std::string unused;
-        return program(lights, shadowTaps, unlit, false, unused);
+        return program(lights, shadowTaps, unlit, SurfaceEffect::None, unused);
     }
     /// The variant program() picks for the same arguments.
-    static LitVariant variantFor(int lights, int shadowTaps, bool unlit, bool wet = false);
-    /// Every variant built so far, for setting the uniforms they share. One built later starts
-    /// without them: a caller that sees builtCount() grow sets them on the new one.
+    static LitVariant variantFor(int lights, int shadowTaps, bool unlit, SurfaceEffect effect = SurfaceEffect::None);
+    /// Every variant built so far, for setting the uniforms they share.
     template <class F>
     void forEach(F&& f) {
-        for (Entry& e : entries_)
-            if (e.built) f(e.variant, e.program);
+        for (auto& table : entries_)
+            for (Entry& e : table)
+                if (e.built) f(e.variant, e.program);
     }
-    /// Programs built so far.
-    int builtCount() const { return built_; }
+    /// Programs built so far, effects included.
+    int builtCount() const;
 
 private:
     struct Entry {
@@ -65,13 +76,11 @@ private:
     };
     static constexpr int kLightSteps = 3;   // 0, 1, many
     static constexpr int kShadowSteps = 3;  // 0, 1, 4 taps
-    /// Lit variants of one kind of surface (dry or wet), plus the unlit one.
-    static constexpr int kPerSurface = kLightSteps * kShadowSteps + 1;
+    static constexpr int kEffects = 4;      // none, highlight, pulse, wet
     static int index(const LitVariant& v);
-    bool compile(Entry& e, std::string& error);
+    static bool compile(Entry& e, std::string& error);
 
-    std::array<Entry, 2 * kPerSurface> entries_;
-    int built_ = 0;
+    std::array<std::array<Entry, kLightSteps * kShadowSteps + 1>, kEffects> entries_;
 };
 
 }  // namespace tw

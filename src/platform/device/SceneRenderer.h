@@ -19,6 +19,7 @@
 #include "platform/device/GpuResources.h"
 #include "platform/device/LightList.h"
 #include "platform/device/LitShaders.h"
+#include "platform/device/ProjectorPass.h"
 #include "platform/device/RainPass.h"
 #include "platform/device/RenderProfile.h"
 #include "platform/device/SceneLook.h"
@@ -33,6 +34,7 @@ class Camera;
 class Engine;
 class Light;
 class MeshRenderer;
+class Projector;
 class Rainfall;
 class Scene;
 
@@ -67,6 +69,9 @@ public:
         int speedLines = 0;
         /// Pixels of the image the 3D view was drawn into (smaller than the window below full render scale).
         int width = 0, height = 0;
+        /// Mesh draws with a surface effect (highlight, pulse or wet), and projector decals drawn onto meshes.
+        int effectDraws = 0;
+        int decalDraws = 0;
     };
 
     SceneRenderer() = default;
@@ -113,6 +118,9 @@ private:
     void collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForward);
     void drawShadowMap(const Frame& f, Vec3 cameraForward);
     void setFrameUniforms(const Frame& f);
+    void setFrameUniforms(const Frame& f, const LitVariant& v, GlProgram& p);
+    void setEffectUniforms(GlProgram& program, const Material& m, const DrawItem& item, SurfaceEffect effect);
+    void drawDecals(const Frame& f);
     void drawItems(const std::vector<DrawItem>& items, const Frame& f);
     void bindLights(GlProgram& program, int count);
     void drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation);
@@ -120,11 +128,15 @@ private:
     void drawRain(const Frame& f, const Camera& camera);
     /// The camera's speed in metres per second, measured from one game frame to the next.
     Vec3 cameraVelocity(Vec3 cameraPos);
-    /// Sets the uniforms every lit variant shares on one of them.
-    void setLitUniforms(const LitVariant& v, GlProgram& p, const Frame& f);
+
     Engine* engine_ = nullptr;
     std::unique_ptr<GpuResources> resources_;
     LitShaders lit_;
+    ProjectorPass decals_;
+    std::vector<const Projector*> projectors_;
+    std::vector<ProjectorPass::Receiver> receivers_;
+    /// A surface-effect variant the driver refused, reported once.
+    bool effectFailed_ = false;
     GlProgram depth_, sprite_;
     SkyDome sky_;
     RainPass rainPass_;
@@ -150,8 +162,6 @@ private:
     Vec3 lastCameraPos_;
     long lastCameraFrame_ = -1;
     Vec3 cameraVelocity_;
-    /// A wet variant the driver refused is reported once.
-    bool wetFailed_ = false;
     /// Drawn for renderers without a material: plain light grey.
     Material fallback_;
     Stats stats_;

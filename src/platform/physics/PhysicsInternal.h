@@ -39,7 +39,7 @@ enum class SlotRole {
     Static,     ///< own static object that follows its transform
     BodyChild,  ///< child shape of its rigid body's compound
     Trigger,    ///< own contact-free zone that follows its transform
-    Wheel,      ///< contact-free sphere at a wheel's hub, seen only by zones
+    Wheel,      ///< contact-free sphere at a wheel's hub: enters zones, touches loose bodies (see PhysicsWorld.h)
 };
 
 struct BodySlot;
@@ -62,6 +62,9 @@ struct ColliderSlot {
     Quat lastRotation;
     /// The transform's pose version when that pose was read.
     std::uint64_t seenPose = 0;
+    /// A wheel's hub at the last step's sweep, and whether there was one.
+    Vec3 lastHub;
+    bool hubKnown = false;
 };
 
 /// Body settings as last handed to Bullet, so field writes by scripts are noticed.
@@ -183,6 +186,8 @@ struct PhysicsWorld::Impl {
     // pieces joining the world allocate once these have grown.
     std::vector<ContactEvent> contacts;
     std::vector<ZoneEvent> zoneEntries;
+    /// Bodies a wheel's sweep met in this step (filled and used inside one step).
+    std::vector<const btCollisionObject*> swept;
     std::vector<ColliderSlot*> handedOver;
     std::vector<std::unique_ptr<ColliderSlot>> spareColliderSlots;
     std::vector<std::unique_ptr<BodySlot>> spareBodySlots;

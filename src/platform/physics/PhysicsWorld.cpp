@@ -131,6 +131,20 @@ Collider* colliderOf(ObjectInfo i, int childIndex) {
     return i.body ? childCollider(*i.body, childIndex) : i.collider->collider;
 }
 
+/// The collider a zone is told entered it. A body enters as a whole, once, whichever of its parts
+/// touched first (often a wheel, or a part on a child object): the zone hears of it through a
+/// collider on the body's own object, which carries the body's tag, when it has one there.
+Collider* enteringCollider(ObjectInfo i, int childIndex) {
+    Collider* touched = colliderOf(i, childIndex);
+    BodySlot* body = ownerOf(i);
+    if (!body) return touched;
+    const GameObject& own = body->body->gameObject();
+    if (&touched->gameObject() == &own) return touched;
+    for (ColliderSlot* child : body->children)
+        if (&child->collider->gameObject() == &own) return child->collider;
+    return touched;
+}
+
 }  // namespace
 
 // [SECTION] Poses
@@ -748,7 +762,7 @@ void noteZoneContact(PhysicsWorld::Impl& impl, ObjectInfo a, ObjectInfo b, const
     BodySlot* zoneBody = zone.collider->body;
     BodySlot* otherBody = ownerOf(other);
     impl.zoneEntries.push_back({zone.collider->collider, zoneBody ? zoneBody->body : nullptr,
-                                colliderOf(other, zoneIsA ? pt.m_index1 : pt.m_index0),
+                                enteringCollider(other, zoneIsA ? pt.m_index1 : pt.m_index0),
                                 otherBody ? otherBody->body : nullptr});
 }
 
@@ -784,6 +798,115 @@ void scanManifold(PhysicsWorld::Impl& impl, const btPersistentManifold& m) {
     }
     if (ra == SlotRole::Wheel || rb == SlotRole::Wheel) return;
     noteSolidContact(impl, a, b, pt, touchingNow);
+}
+
+/// Whether the segment a→b, thickened by `radius`, meets the box [lo, hi]: a slab test against the box
+/// grown by the radius (its corners count as square, a little generous for a tyre).
+bool sweptSphereMeetsBox(Vec3 a, Vec3 b, float radius, const btVector3& lo, const btVector3& hi) {
+    float enter = 0.0f, leave = 1.0f;
+    const Vec3 d = b - a;
+    const float from[3] = {a.x, a.y, a.z}, along[3] = {d.x, d.y, d.z};
+    for (int i = 0; i < 3; ++i) {
+        const float low = lo[i] - radius, high = hi[i] + radius;
+        if (std::abs(along[i]) < 1e-9f) {
+            if (from[i] < low || from[i] > high) return false;
+            continue;
+        }
+        float t0 = (low - from[i]) / along[i], t1 = (high - from[i]) / along[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+Vec3 lowerOf(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 upperOf(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
+Vec3 closestPointOfBox(Vec3 p, const btVector3& lo, const btVector3& hi) {
+    return {std::clamp(p.x, lo.x(), hi.x()), std::clamp(p.y, lo.y(), hi.y()), std::clamp(p.z, lo.z(), hi.z())};
+}
+
+/// Collects the bodies whose bounds a wheel's sweep overlaps.
+class SweptBodies final : public btBroadphaseAabbCallback {
+public:
+    explicit SweptBodies(std::vector<const btCollisionObject*>& found) : found_(found) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) found_.push_back(object);
+        return true;
+    }
+
+private:
+    std::vector<const btCollisionObject*>& found_;
+};
+
+/// A tyre running into a loose body pushes it out of its way, as hard as a contact of the two
+/// (restitution 0.3) would: along the line from the body's point to the hub, only while closing.
+void shoveLooseBody(BodySlot& wheelBody, BodySlot& other, Vec3 hub, Vec3 point, Vec3 normalOnOther) {
+    if (other.body->isKinematic || wheelBody.body->isKinematic) return;
+    btRigidBody& mine = *wheelBody.rigid;
+    btRigidBody& theirs = *other.rigid;
+    const Vec3 push = -normalOnOther;  // from the hub towards the body
+    const Vec3 closing = fromBt(mine.getVelocityInLocalPoint(toBt(hub - fromBt(mine.getCenterOfMassPosition())))) -
+                         fromBt(theirs.getVelocityInLocalPoint(toBt(point - fromBt(theirs.getCenterOfMassPosition()))));
+    const float speed = dot(closing, push);
+    if (!(speed > 0.0f)) return;
+    const float inverseMasses = mine.getInvMass() + theirs.getInvMass();
+    if (!(inverseMasses > 0.0f)) return;
+    const float impulse = 1.3f * speed / inverseMasses;
+    theirs.activate(true);
+    theirs.applyCentralImpulse(toBt(push * impulse));
+    mine.applyImpulse(toBt(-push * impulse), toBt(hub - fromBt(mine.getCenterOfMassPosition())));
+}
+
+/// Sweeps each wheel's sphere from its last hub to this step's and notes the loose bodies it meets
+/// as contacts of its own body (see PhysicsWorld.h).
+void sweepWheels(const PhysicsWorld& owner, PhysicsWorld::Impl& impl) {
+    for (WheelCollider* wheel : impl.wheels) {
+        ColliderSlot* s = wheel->slot;
+        if (!s || s->role != SlotRole::Wheel || !s->object || !s->body) {
+            if (s) s->hubKnown = false;
+            continue;
+        }
+        const Vec3 hub = fromBt(s->object->getWorldTransform().getOrigin());
+        const Vec3 from = s->hubKnown ? s->lastHub : hub;
+        s->lastHub = hub;
+        s->hubKnown = true;
+        const float radius = std::max(wheel->radius, 0.001f);
+        const Vec3 lo = lowerOf(from, hub) - Vec3{radius, radius, radius};
+        const Vec3 hi = upperOf(from, hub) + Vec3{radius, radius, radius};
+        impl.swept.clear();
+        SweptBodies found(impl.swept);
+        impl.broadphase.aabbTest(toBt(lo), toBt(hi), found);
+        const int wheelLayer = wheel->gameObject().layer;
+        for (const btCollisionObject* object : impl.swept) {
+            ObjectInfo info = infoOf(object);
+            BodySlot* other = info.body;
+            if (!other || other == s->body || other->children.empty() || nested(*other, *s->body)) continue;
+            if (!owner.layersCollide(wheelLayer, other->body->gameObject().layer)) continue;
+            const btCompoundShape* compound = other->compound.get();
+            for (int i = 0; compound && i < compound->getNumChildShapes(); ++i) {
+                btVector3 childLo, childHi;
+                compound->getChildShape(i)->getAabb(object->getWorldTransform() * compound->getChildTransform(i), childLo,
+                                                    childHi);
+                if (!sweptSphereMeetsBox(from, hub, radius, childLo, childHi)) continue;
+                const Vec3 point = closestPointOfBox(hub, childLo, childHi);
+                Vec3 normal = normalized(hub - point);  // from the other body towards the wheel
+                if (normal == Vec3::zero()) normal = Vec3::up();
+                shoveLooseBody(*s->body, *other, hub, point, -normal);
+                ActorKey ka = s->body->body, kb = other->body;
+                ActorPair key = ka < kb ? ActorPair{ka, kb} : ActorPair{kb, ka};
+                if (!impl.touching.markSeen(key)) {
+                    impl.touching.add(key);
+                    impl.contacts.push_back({wheel, childCollider(*other, i), s->body->body, other->body, point, normal,
+                                             preStepPointVelocity(s->body, point), preStepPointVelocity(other, point)});
+                }
+                break;
+            }
+        }
+    }
 }
 
 /// Hands the noted events to the components; handlers may change the world, so this comes last.
@@ -842,6 +965,7 @@ void PhysicsWorld::dispatchEvents() {
     impl.zoneEntries.clear();
     int manifolds = impl.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) scanManifold(impl, *impl.dispatcher.getManifoldByIndexInternal(i));
+    sweepWheels(*this, impl);
     impl.touching.dropUnseen();
     impl.inside.dropUnseen();
     deliverEvents(impl);

@@ -8,15 +8,28 @@
 //
 // Events are kept per body: a body touching something with two of its
 // colliders begins one contact, and a body entering a zone with its frame and
-// both wheels enters once, until none of them touches any more. Each event
-// goes to the components of the collider's own object and, for a child of a
-// compound, of the body's object too; only active, enabled components hear it.
+// both wheels enters once, until none of them touches any more. A zone is told
+// of the body through a collider on the body's own object (which carries the
+// body's tag) whatever part touched first; a collision names the part that
+// struck. Each event goes to the components of the collider's own object and,
+// for a child of a compound, of the body's object too; only active, enabled
+// components hear it.
 // Rules for who meets whom: two solids of which neither gives way (static
 // colliders, and kinematic bodies, which only follow their transforms) never
-// meet, zones meet no zones, wheels meet only zones, a body never meets its
+// meet, zones meet no zones, a body never meets its
 // own colliders nor bodies nested in its hierarchy (a rider on a bike), and
 // the layer matrix decides the rest (a compound body uses its own object's
 // layer for contacts; ray casts test each collider's own layer).
+//
+// Wheels are rays for the ground, and a sphere of their radius at the hub
+// for everything else: they enter zones, and they touch the loose things of
+// the road (bodies, kinematic or not: a football, a freed bottle, debris),
+// which a body riding on its wheels clears with its frame. That sphere is
+// swept from the last step's hub to this one's, so a wheel at full speed
+// (a metre a step) cannot skip a ball it runs over; it begins a collision
+// between the wheel's body and the other, and shoves a dynamic one out of the
+// way as a tyre would (the wheel's body feels the same impulse back). Static
+// colliders are the ground, which wheels only ever roll on.
 
 #include <memory>
 #include <optional>

@@ -1,0 +1,31 @@
+# Builds the Debian package of the build and checks what it holds.
+# cmake -DBUILD_DIR=... -DOUT=... -P CheckPackage.cmake
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${OUT}"
+  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE packed)
+if(NOT packed EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${packed}):\n${output}")
+endif()
+file(GLOB debs "${OUT}/*.deb")
+list(LENGTH debs found)
+if(NOT found EQUAL 1)
+  message(FATAL_ERROR "expected one .deb in ${OUT}, found ${found}:\n${output}")
+endif()
+execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents RESULT_VARIABLE listed)
+execute_process(COMMAND dpkg-deb --field ${debs} Package Depends OUTPUT_VARIABLE fields)
+foreach(entry "./usr/bin/tarnwick" "./usr/share/tarnwick/assets/assets.json"
+              "./usr/share/tarnwick/assets/scenes/Gameplay.json" "./usr/share/applications/tarnwick.desktop"
+              "./usr/share/icons/hicolor/256x256/apps/tarnwick.png")
+  string(FIND "${contents}" "${entry}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package lacks ${entry}:\n${contents}")
+  endif()
+endforeach()
+foreach(dependency "libsdl2" "libsqlite3" "fonts-dejavu-core")
+  string(FIND "${fields}" "${dependency}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package does not depend on ${dependency}:\n${fields}")
+  endif()
+endforeach()
+message(STATUS "${debs}:\n${fields}")
+file(REMOVE_RECURSE "${OUT}")
