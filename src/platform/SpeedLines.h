@@ -16,12 +16,12 @@ public:
     /// 0 (none drawn) .. 1 (every line, at full length and opacity).
     float strength = 0.0f;
     /// Lines around the view at full strength; fewer show while it is lower.
-    int lines = 36;
+    int lines = 48;
     /// Colour and opacity of a line at full strength.
-    Color color{1, 1, 1, 0.28f};
+    Color color{1, 1, 1, 0.6f};
     /// Where the lines start, as a share of the way from the centre to the corners: the middle
     /// of the view, where the road ahead is, stays clear.
-    float clearCentre = 0.55f;
+    float clearCentre = 0.45f;
 
     static void describe(TypeBuilder<SpeedLines>& b);
 };

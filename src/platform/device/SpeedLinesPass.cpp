@@ -19,24 +19,29 @@ uniform float uAspect;
 uniform float uClear;
 uniform float uAlpha;
 out float vAlpha;
-float hash(float n) { return fract(sin(n) * 43758.5453); }
+// An integer hash: a float one (fract of a sine) loses its spread once the flash count grows.
+float hash(int line, int flash, int channel) {
+    uint n = uint(line) * 1973u + uint(flash) * 9277u + uint(channel) * 26699u;
+    n = (n << 13u) ^ n;
+    n = n * (n * n * 15731u + 789221u) + 1376312589u;
+    return float(n & 0x00ffffffu) / 16777216.0;
+}
 void main() {
     int line = gl_VertexID / 3;
     int corner = gl_VertexID - line * 3;
-    float k = float(line);
-    float flashes = uTime * (2.5 + 2.0 * hash(k * 7.13)) + hash(k * 3.31);
+    float flashes = uTime * (2.5 + 2.0 * hash(line, 0, 1)) + hash(line, 0, 2);
     float life = fract(flashes);
-    float flash = floor(flashes);
-    float angle = 6.2831853 * hash(k * 12.9898 + flash * 78.233);
+    int flash = int(floor(flashes));
+    float angle = 6.2831853 * hash(line, flash, 3);
     vec2 dir = vec2(cos(angle), sin(angle));
     // Distances are shares of the way from the centre to a corner of the view.
-    float start = uClear + (1.0 - uClear) * 0.35 * hash(k * 1.7 + flash * 9.1) + 0.2 * life;
-    float len = (0.2 + 0.3 * hash(k * 5.3 + flash * 2.9)) * (0.4 + 0.6 * uStrength);
-    float halfWidth = 0.003 + 0.004 * hash(k * 9.7 + flash);
+    float start = uClear + (1.0 - uClear) * 0.35 * hash(line, flash, 4) + 0.2 * life;
+    float len = (0.2 + 0.3 * hash(line, flash, 5)) * (0.4 + 0.6 * uStrength);
+    float halfWidth = 0.004 + 0.006 * hash(line, flash, 6);
     vec2 p = dir * start;
     if (corner > 0) p = dir * (start + len) + vec2(-dir.y, dir.x) * (corner == 1 ? halfWidth : -halfWidth);
     // Each flash fades in and out; the tip fades into the view.
-    vAlpha = corner == 0 ? 0.0 : uAlpha * uStrength * sin(3.14159265 * life);
+    vAlpha = corner == 0 ? 0.0 : uAlpha * (0.4 + 0.6 * uStrength) * sin(3.14159265 * life);
     float toCorner = sqrt(uAspect * uAspect + 1.0);
     gl_Position = vec4(p.x * toCorner / uAspect, p.y * toCorner, 0.0, 1.0);
 }
