@@ -111,6 +111,8 @@ struct Puff {
     float base;
     float rank;
     std::uint32_t seed;
+    /// Which cloud it belongs to.
+    int cloud;
 };
 
 /// The puffs of every cloud, in no particular order.
@@ -140,11 +142,15 @@ std::vector<Puff> makePuffs() {
             puff.base = centre.y - size * 0.3f;
             puff.rank = rank;
             puff.seed = static_cast<std::uint32_t>(i * 31 + p);
+            puff.cloud = i;
             puffs.push_back(puff);
         }
     }
-    // Farthest first, so nearer puffs paint over farther ones.
-    std::sort(puffs.begin(), puffs.end(), [](const Puff& a, const Puff& b) { return length(a.centre) > length(b.centre); });
+    // A cloud's puffs together, so a cloud out of view is skipped whole; within a cloud farthest
+    // first, so its nearer puffs paint over its farther ones.
+    std::sort(puffs.begin(), puffs.end(), [](const Puff& a, const Puff& b) {
+        return a.cloud != b.cloud ? a.cloud < b.cloud : length(a.centre) > length(b.centre);
+    });
     return puffs;
 }
 
@@ -175,10 +181,28 @@ void addPuff(const Ball& ball, const Puff& puff, std::vector<float>& out) {
 }
 
 constexpr int kFloatsPerVertex = 7;
+
+Vec3 vertexAt(const std::vector<float>& vertices, GLint v) {
+    const size_t at = static_cast<size_t>(v) * kFloatsPerVertex;
+    return {vertices[at], vertices[at + 1], vertices[at + 2]};
+}
 /// Radians a second the clouds turn round the camera: a slow drift.
 constexpr float kDriftPerSecond = 0.0035f;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+/// Whether a ball at `c` of radius `r` reaches inside the four side planes of `m`'s view (the near
+/// and far planes do not count: the clouds are drawn on the far plane whatever their distance).
+bool inView(const Mat4& m, Vec3 c, float r) {
+    for (int axis = 0; axis < 2; ++axis)
+        for (float side : {1.0f, -1.0f}) {
+            const Vec3 n{m.at(3, 0) + side * m.at(axis, 0), m.at(3, 1) + side * m.at(axis, 1), m.at(3, 2) + side * m.at(axis, 2)};
+            const float d = m.at(3, 3) + side * m.at(axis, 3);
+            const float len = length(n);
+            if (len > 0 && (dot(n, c) + d) / len < -r) return false;
+        }
+    return true;
+}
 
 }  // namespace
 
@@ -191,7 +215,22 @@ bool CloudLayer::init(std::string& error) {
     if (!program_.build(kCloudVertex, kCloudFragment, error)) return false;
     const Ball ball = makeBall();
     std::vector<float> vertices;
-    for (const Puff& puff : makePuffs()) addPuff(ball, puff, vertices);
+    for (const Puff& puff : makePuffs()) {
+        const auto first = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
+        if (clouds_.empty() || clouds_.back().index != puff.cloud) clouds_.push_back({puff.cloud, first, 0, {}, 0, puff.rank});
+        addPuff(ball, puff, vertices);
+        clouds_.back().count = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - clouds_.back().first;
+    }
+    for (Cloud& cloud : clouds_) {
+        // The middle of its vertices, and the ball round it that holds them all.
+        Vec3 sum;
+        for (GLint v = cloud.first; v < cloud.first + cloud.count; ++v) sum += vertexAt(vertices, v);
+        cloud.centre = sum / static_cast<float>(std::max(cloud.count, 1));
+        for (GLint v = cloud.first; v < cloud.first + cloud.count; ++v)
+            cloud.radius = std::max(cloud.radius, length(vertexAt(vertices, v) - cloud.centre));
+    }
+    firsts_.reserve(clouds_.size());
+    counts_.reserve(clouds_.size());
     vertexCount_ = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -210,12 +249,27 @@ bool CloudLayer::init(std::string& error) {
 }
 
 void CloudLayer::draw(const Mat4& rotationViewProj, const SceneLook& look, float seconds) {
+    drawn_ = 0;
     if (look.cloudCover <= 0.0f || vertexCount_ == 0) return;
+    const float drift = std::fmod(seconds * kDriftPerSecond, 2.0f * kPi);
+    // A cover of 1 shows every rank, including those just under 1.
+    const float cover = look.cloudCover >= 1.0f ? 2.0f : look.cloudCover;
+    // Only the clouds in view: most of the sky is behind or beside the camera.
+    const float c = std::cos(drift), s = std::sin(drift);
+    firsts_.clear();
+    counts_.clear();
+    for (const Cloud& cloud : clouds_) {
+        const Vec3 at{c * cloud.centre.x + s * cloud.centre.z, cloud.centre.y, c * cloud.centre.z - s * cloud.centre.x};
+        if (cloud.rank >= cover || !inView(rotationViewProj, at, cloud.radius)) continue;
+        firsts_.push_back(cloud.first);
+        counts_.push_back(cloud.count);
+    }
+    drawn_ = static_cast<int>(firsts_.size());
+    if (drawn_ == 0) return;
     program_.use();
     program_.set("uViewProj", rotationViewProj);
-    program_.set("uDrift", std::fmod(seconds * kDriftPerSecond, 2.0f * kPi));
-    // A cover of 1 shows every rank, including those just under 1.
-    program_.set("uCover", look.cloudCover >= 1.0f ? 2.0f : look.cloudCover);
+    program_.set("uDrift", drift);
+    program_.set("uCover", cover);
     program_.set("uSunDir", look.sunDirection);
     program_.set("uSunColor", rgb(look.sunColor) * look.sunIntensity);
     program_.set("uCloudColor", rgb(look.cloudColor));
@@ -225,7 +279,7 @@ void CloudLayer::draw(const Mat4& rotationViewProj, const SceneLook& look, float
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount_);
+    glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), drawn_);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
