@@ -185,8 +185,12 @@ class Track:
         ground = self.level.get("start", [0.0, 0.0, 0.0])[1]
         if self.level.get("floor", "abyss") == "ground" and min(start[1], end[1]) > ground + 1.0:
             # Falling off a raised stretch ends the ride; riding on below it would skip the course.
-            under = [(start[0] + end[0]) / 2, ground + 0.4, (start[2] + end[2]) / 2]
-            self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, 0.8, length + 1.0],
+            # The zone stays under the slab: one reaching up into it is touched by a wheel whose tyre
+            # sinks into the road on a hard landing, and a bike still on the road would count as fallen.
+            top = min(ground + 0.8, min(start[1], end[1]) - THICKNESS)
+            bottom = ground - 0.4
+            under = [(start[0] + end[0]) / 2, (top + bottom) / 2, (start[2] + end[2]) / 2]
+            self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, top - bottom, length + 1.0],
                                    tag="LevelFail", components=[box(trigger=True)]))
 
     def lane_point(self, p, yaw, lane):

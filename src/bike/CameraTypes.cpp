@@ -7,6 +7,7 @@
 #include "bike/RideKeys.h"
 #include "bike/SmoothFollow.h"
 #include "bike/SpeedCue.h"
+#include "bike/TouchControlsLayout.h"
 #include "platform/Reflect.h"
 
 namespace tw {
@@ -31,6 +32,7 @@ void registerBikeCameraTypes(TypeRegistry& registry) {
     registry.add<RearLookAt>("RearLookAt");
     registry.add<RideKeys>("RideKeys");
     registry.add<SpeedCue>("SpeedCue");
+    registry.add<TouchControlsLayout>("TouchControlsLayout");
     limitFields(registry);
 }
 

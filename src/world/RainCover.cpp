@@ -68,7 +68,8 @@ void RainCover::update() {
     rain->shelter = cover * (1.0f - std::clamp(shelteredStreaks, 0.0f, 1.0f));
     if (sound) sound->volume = std::clamp(openVolume + (coveredVolume - openVolume) * cover, 0.0f, 1.0f);
 
-    splashDebt_ += std::max(splashesPerSecond, 0.0f) * dt;
+    // Splashes are particles too: the player's particle density thins them.
+    splashDebt_ += std::max(splashesPerSecond, 0.0f) * engine().renderSettings().particles() * dt;
     const int due = static_cast<int>(splashDebt_);
     splashDebt_ -= static_cast<float>(due);
     for (int n = 0; n < std::min(due, kMostSplashesAFrame); ++n) landSplash(at);

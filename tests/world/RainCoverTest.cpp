@@ -74,6 +74,15 @@ TEST_F(RainCoverTest, InTheOpenSplashesLandOnTheRoadAroundTheRiderAtFullSound) {
     }
 }
 
+TEST_F(RainCoverTest, ThePlayersParticleDensityThinsTheSplashes) {
+    runSeconds(*engine, 1);  // splashes of the first moments all alive
+    const int full = splashesOver(120);
+    engine->renderSettings().particleDensity = 0.25f;
+    runSeconds(*engine, 1);
+    const int thinned = splashesOver(120);
+    EXPECT_NEAR(static_cast<float>(thinned), 0.25f * static_cast<float>(full), 0.05f * static_cast<float>(full));
+}
+
 struct RoofCase {
     const char* name;
     float width;       // metres; 0: no roof

@@ -90,7 +90,7 @@ TEST_F(WeatherRenderTest, RainFallsAroundTheCameraWhileItsObjectIsActiveAndStops
     EXPECT_EQ(differing(off, farDry), 0);
 }
 
-TEST_F(WeatherRenderTest, CoverOverheadThinsTheStreaks) {
+TEST_F(WeatherRenderTest, CoverOverheadAndTheParticleDensityThinTheStreaks) {
     rain->gameObject().setActive(true);
     rain->shelter = 0.85f;
     device->capture();
@@ -98,6 +98,11 @@ TEST_F(WeatherRenderTest, CoverOverheadThinsTheStreaks) {
     rain->shelter = 1;
     device->capture();
     EXPECT_EQ(stats().rainStreaks, 0);
+    // The player's particle density thins them as it thins every other effect.
+    rain->shelter = 0;
+    engine->renderSettings().particleDensity = 0.5f;
+    device->capture();
+    EXPECT_NEAR(stats().rainStreaks, static_cast<float>(rain->streaks) * 0.5f * 0.5f, 1.5f);
 }
 
 TEST_F(WeatherRenderTest, TheRainWetsItsRoadsDarkerWithTheSkyMirroredWhereTheViewIsFlat) {
