@@ -22,6 +22,7 @@
 #include "world/MouseOrbitScript.h"
 #include "world/ObjRotate.h"
 #include "world/PulseAnimator.h"
+#include "world/RainCover.h"
 #include "world/RoadMesh.h"
 #include "world/Rotater.h"
 #include "world/SceneLink.h"
@@ -81,6 +82,15 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("minScale", 0)
         .atLeast("maxScale", 0);
     registry.limits<SceneryItem>().atLeast("scale", 0);
+    registry.limits<RainCover>()
+        .atLeast("splashesPerSecond", 0)
+        .atLeast("splashRadius", 0)
+        .atLeast("coverHeight", 0)
+        .range("shelteredStreaks", 0, 1)
+        .range("openVolume", 0, 1)
+        .range("coveredVolume", 0, 1)
+        .atLeast("easeSeconds", 0)
+        .range("cover", 0, 1);
     registry.limits<UiFade>()
         .range("from", 0, 1)
         .range("to", 0, 1)
@@ -122,6 +132,7 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<RoadMesh>("RoadMesh");
     registry.add<Terrain>("Terrain");
     registry.add<Scenery>("Scenery");
+    registry.add<RainCover>("RainCover");
     limitFields(registry);
 }
 
