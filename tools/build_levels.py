@@ -29,6 +29,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import animated_scenery
 import flyby
 import variants
 
@@ -155,6 +156,7 @@ class Track:
         self.route, self.speeds = [], []
         self.low, self.high = list(self.pos), list(self.pos)
         self.samples = []  # (position, heading) along the centre line of the current piece
+        self.piece_paths = []  # the samples of every piece laid so far, for the animated scenery
         self.count = 0
 
     def name(self, base):
@@ -183,8 +185,12 @@ class Track:
         ground = self.level.get("start", [0.0, 0.0, 0.0])[1]
         if self.level.get("floor", "abyss") == "ground" and min(start[1], end[1]) > ground + 1.0:
             # Falling off a raised stretch ends the ride; riding on below it would skip the course.
-            under = [(start[0] + end[0]) / 2, ground + 0.4, (start[2] + end[2]) / 2]
-            self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, 0.8, length + 1.0],
+            # The zone stays under the slab: one reaching up into it is touched by a wheel whose tyre
+            # sinks into the road on a hard landing, and a bike still on the road would count as fallen.
+            top = min(ground + 0.8, min(start[1], end[1]) - THICKNESS)
+            bottom = ground - 0.4
+            under = [(start[0] + end[0]) / 2, (top + bottom) / 2, (start[2] + end[2]) / 2]
+            self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, top - bottom, length + 1.0],
                                    tag="LevelFail", components=[box(trigger=True)]))
 
     def lane_point(self, p, yaw, lane):
@@ -258,6 +264,7 @@ class Track:
             self.item(item)
         if p.get("checkpoint"):
             self.checkpoint()
+        self.piece_paths.append(list(self.samples))
 
     def jump(self, p, lane):
         """A kicker ramp, a gap over a fail pit, and a landing deck `drop` metres lower."""
@@ -343,10 +350,15 @@ class Track:
         end = self.gate("EndPoint", "EndPoint", 1.0, False)
         end["children"] = [finish_banner(self.width)] + end["children"]
         # Room to stop after the line: a finished ride must not roll off into a fail zone.
+        self.samples = [(list(self.pos), self.yaw)]
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
+        self.run_out = list(self.samples)
         children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
                     obj("Things", children=self.things), self.floor(),
                     obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}])]
+        animated = animated_scenery.build(self)
+        if animated:
+            children.append(animated)
         return obj(track_name, active=False, children=children)
 
     def floor(self):

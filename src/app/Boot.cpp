@@ -38,10 +38,16 @@ fs::path findAssetDir(const AssetPlaces& places) {
 }
 
 std::string defaultAssetDir() {
+#ifdef __EMSCRIPTEN__
+    // Under node the real file system is the host's and /proc/self/exe names node itself, so
+    // the game's own folder says nothing; the page passes --assets for the browser.
+    return TARNWICK_ASSET_DIR;
+#else
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return TARNWICK_ASSET_DIR;
     return findAssetDir({exe, TARNWICK_INSTALLED_ASSETS, TARNWICK_BUILD_DIR, TARNWICK_ASSET_DIR}).string();
+#endif
 }
 
 std::unique_ptr<Engine> bootEngine(const std::string& assetDir, std::unique_ptr<SettingsStore> store,

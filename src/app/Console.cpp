@@ -8,9 +8,11 @@
 
 #include "bike/Autopilot.h"
 #include "platform/Button.h"
+#include "platform/DragReceiver.h"
 #include "platform/Engine.h"
 #include "platform/JsonFile.h"
 #include "platform/KeyboardMap.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 
 namespace tw {
@@ -151,6 +153,18 @@ void Console::addBuiltInCommands() {
         cmdButton("release", rest);
     });
     add("bot", "bot on|off", "the autopilot takes or hands back the ridden bike", &Console::cmdBot);
+    add("enabled", "enabled [PATH:]TYPE", "prints whether the newest active TYPE (or the one at PATH) is enabled",
+        &Console::cmdEnabled);
+    add("count", "count PATH", "prints how many objects the path names (several may share a name)", &Console::cmdCount);
+    add("material", "material NAME|PATH",
+        "prints a material's texture offset and named properties; PATH reads the material an object draws with",
+        &Console::cmdMaterial);
+    add("pointer", "pointer [X Y]", "moves the pointer to X Y pixels from the bottom left, then prints where it is",
+        &Console::cmdPointer);
+    add("drag", "drag DX DY | drag end",
+        "drags on the scene's first drag receiver, moving Mouse X and Mouse Y by DX, DY each frame until drag end",
+        &Console::cmdDrag);
+    add("panel", "panel | panel press LABEL", "lists the buttons of the panels shown, or presses one", &Console::cmdPanel);
     addCommand("echo", "echo TEXT", "prints TEXT", [this](std::string_view rest) { print(std::string(rest)); });
 }
 
@@ -376,6 +390,116 @@ void Console::cmdButton(std::string_view command, std::string_view rest) {
     if (command == "click") button->click();
     else if (command == "press") button->press();
     else button->release();
+}
+
+void Console::cmdEnabled(std::string_view rest) {
+    std::string_view path, type = trim(rest);
+    if (size_t colon = type.find(':'); colon != std::string_view::npos) {
+        path = trim(type.substr(0, colon));
+        type = trim(type.substr(colon + 1));
+    }
+    if (type.empty()) throw ConsoleError("enabled needs [PATH:]TYPE");
+    Component& c = findComponent(path, type);
+    print(std::string(rest) + " enabled=" + (c.enabled() ? "true" : "false"));
+}
+
+namespace {
+
+/// Objects below `parents` (the roots when null) that lie at `path`, counted.
+int countAt(const Scene& scene, const std::vector<Transform*>* parents, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    int n = 0;
+    auto visit = [&](GameObject& o) {
+        if (o.isDestroyed() || o.name != head) return;
+        n += slash == std::string_view::npos ? 1 : countAt(scene, &o.transform().children(), path.substr(slash + 1));
+    };
+    if (parents) {
+        for (Transform* t : *parents) visit(t->gameObject());
+    } else {
+        for (GameObject* root : scene.roots()) visit(*root);
+    }
+    return n;
+}
+
+}  // namespace
+
+void Console::cmdCount(std::string_view rest) {
+    if (!engine_.scene()) throw ConsoleError("no scene is running");
+    if (rest.empty()) throw ConsoleError("count needs a path");
+    print("count " + std::string(rest) + " = " + std::to_string(countAt(*engine_.scene(), nullptr, rest)));
+}
+
+void Console::cmdMaterial(std::string_view rest) {
+    if (rest.empty()) throw ConsoleError("material needs a material name or an object path");
+    const Material* m = nullptr;
+    if (GameObject* object = engine_.scene() ? engine_.scene()->find(rest) : nullptr) {
+        auto* renderer = object->getComponent<MeshRenderer>();
+        if (!renderer || !renderer->material) throw ConsoleError(std::string(rest) + " draws with no material");
+        m = renderer->material;
+    } else {
+        m = engine_.assets().find<Material>(rest);
+    }
+    if (!m) throw ConsoleError("no material or object \"" + std::string(rest) + "\"");
+    const ValueCodec& vec = engine_.types().codec<Vec3>();
+    const ValueCodec& num = engine_.types().codec<float>();
+    std::string prefix = std::string(rest) + ".";
+    print(prefix + std::string(Material::kMainTex) + " offset = " + vec.show(&m->textureOffset));
+    for (const auto& [name, value] : m->floats) print(prefix + name + " = " + num.show(&value));
+    for (const auto& [name, value] : m->vectors) print(prefix + name + " = " + vec.show(&value));
+}
+
+void Console::cmdPointer(std::string_view rest) {
+    Input& input = engine_.input();
+    const ValueCodec& vec = engine_.types().codec<Vec3>();
+    if (!rest.empty()) {
+        auto [x, y] = word(rest);
+        if (x.empty() || y.empty()) throw ConsoleError("pointer needs X Y (pixels from the bottom left)");
+        input.setPointer({static_cast<float>(number(x, "pointer x")), static_cast<float>(number(y, "pointer y")), 0.0f});
+    }
+    Vec3 at = input.pointer(), screen = input.screenSize();
+    print("pointer = " + vec.show(&at) + " on " + vec.show(&screen));
+}
+
+void Console::cmdDrag(std::string_view rest) {
+    Scene* scene = engine_.scene();
+    if (!scene) throw ConsoleError("no scene is running");
+    Input& input = engine_.input();
+    PointerEventData event{input.pointer(), {}};
+    if (rest == "end") {
+        input.setAxis("Mouse X", 0.0f);
+        input.setAxis("Mouse Y", 0.0f);
+        for (GameObject* object : scene->objects())
+            for (auto* receiver : object->getComponents<DragReceiver>()) receiver->endDrag(event);
+        return;
+    }
+    auto [dx, dy] = word(rest);
+    if (dx.empty() || dy.empty()) throw ConsoleError("drag needs DX DY (\"Mouse X\" and \"Mouse Y\" a frame) or end");
+    float h = static_cast<float>(number(dx, "drag dx")), v = static_cast<float>(number(dy, "drag dy"));
+    DragReceiver* receiver = DragReceiver::first(*scene);
+    if (!receiver) throw ConsoleError("no active DragReceiver in scene \"" + scene->name() + "\"");
+    // The axes hold until the drag ends, like a pointer moving steadily while held.
+    input.setAxis("Mouse X", h);
+    input.setAxis("Mouse Y", v);
+    event.delta = Vec3{h, v, 0.0f} * kPointerPixelsPerAxisUnit;
+    receiver->drag(event);
+}
+
+void Console::cmdPanel(std::string_view rest) {
+    ImmediateUI& gui = engine_.gui();
+    auto [verb, label] = word(rest);
+    if (verb.empty()) {
+        if (gui.panelCount() == 0) print("panel = (none)");
+        for (size_t k = 0; k < gui.panelCount(); ++k) {
+            const ImmediateUI::Panel& p = gui.panel(k);
+            std::string line = "panel = [";
+            for (size_t i = 0; i < p.count; ++i) line += (i ? ", \"" : "\"") + p.buttons[i] + "\"";
+            print(line + "]");
+        }
+        return;
+    }
+    if (verb != "press" || label.empty()) throw ConsoleError("panel needs nothing, or press LABEL");
+    if (!gui.press(label)) throw ConsoleError("no panel shows a button \"" + std::string(label) + "\"");
 }
 
 }  // namespace tw

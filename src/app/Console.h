@@ -70,6 +70,12 @@ private:
     void cmdAxis(std::string_view rest);
     void cmdButton(std::string_view command, std::string_view rest);
     void cmdBot(std::string_view rest);
+    void cmdEnabled(std::string_view rest);
+    void cmdCount(std::string_view rest);
+    void cmdMaterial(std::string_view rest);
+    void cmdPointer(std::string_view rest);
+    void cmdDrag(std::string_view rest);
+    void cmdPanel(std::string_view rest);
     void print(const std::string& line);
 
     Engine& engine_;

@@ -192,7 +192,61 @@ void forEachEntry(const json& root, const std::string& path, const char* table, 
     }
 }
 
+float readNumber(const json& v, const std::string& where) {
+    try {
+        return jsonFloat(v);
+    } catch (const LoadError& e) {
+        throw LoadError(where + ": " + e.what());
+    }
+}
+
+/// A material's named "floats" and "vectors" ([x, y, z]).
+void readProperties(Material& mat, const Entry& m) {
+    if (m.has("floats")) {
+        const json& floats = m.at("floats");
+        if (!floats.is_object()) throw LoadError(m.where() + ": 'floats': expected an object of named numbers");
+        for (const auto& [property, v] : floats.items()) mat.setFloat(property, readNumber(v, m.where() + ": float '" + property + "'"));
+    }
+    if (m.has("vectors")) {
+        const json& vectors = m.at("vectors");
+        if (!vectors.is_object()) throw LoadError(m.where() + ": 'vectors': expected an object of named [x, y, z]");
+        for (const auto& [property, v] : vectors.items()) {
+            std::string at = m.where() + ": vector '" + property + "'";
+            if (!v.is_array() || v.size() != 3) throw LoadError(at + ": expected [x, y, z]");
+            mat.setVector(property, {readNumber(v[0], at), readNumber(v[1], at), readNumber(v[2], at)});
+        }
+    }
+}
+
 }  // namespace
+
+float Material::getFloat(std::string_view property) const {
+    auto it = floats.find(property);
+    return it == floats.end() ? 0.0f : it->second;
+}
+
+Vec3 Material::getVector(std::string_view property) const {
+    auto it = vectors.find(property);
+    return it == vectors.end() ? Vec3{} : it->second;
+}
+
+void Material::setFloat(std::string_view property, float value) {
+    if (auto it = floats.find(property); it != floats.end()) it->second = value;
+    else floats.emplace(std::string(property), value);
+}
+
+void Material::setVector(std::string_view property, Vec3 value) {
+    if (auto it = vectors.find(property); it != vectors.end()) it->second = value;
+    else vectors.emplace(std::string(property), value);
+}
+
+bool Material::setTextureOffset(std::string_view texture, Vec3 offset) {
+    if (texture != kMainTex) return false;
+    textureOffset = offset;
+    return true;
+}
+
+Vec3 Material::getTextureOffset(std::string_view texture) const { return texture == kMainTex ? textureOffset : Vec3{}; }
 
 void Assets::loadManifest(const std::string& path) {
     json j = readJsonFile(path);
@@ -213,7 +267,9 @@ void Assets::loadManifest(const std::string& path) {
         }
         if (m.has("color")) mat.color = readColor(m.at("color"), m.where() + ": field 'color'");
         mat.transparent = m.flag("transparent", false);
+        mat.additive = m.flag("additive", false);
         mat.unlit = m.flag("unlit", false);
+        readProperties(mat, m);
     });
     forEachEntry(j, path, "clips", "clip", [&](const std::string& name, const Entry& c) {
         AudioClip& clip = add<AudioClip>(name);

@@ -22,21 +22,43 @@ struct Texture {
     std::string name;
     Color color;
     Color secondColor{0, 0, 0, 1};
-    /// "solid", "stripes", "checker", "noise", "gradient" or "dots".
+    /// "solid", "stripes", "checker", "noise", "gradient", "dots"; "waves" and "chevrons" (for scrolling);
+    /// "ring" and "disc" (for projected decals).
     std::string pattern = "solid";
     int size = 64;
 };
 
+/// A surface: texture, colour, blending and the named properties its shader reads.
 struct Material {
+    /// The name under which a shader reads the main texture.
+    static constexpr std::string_view kMainTex = "_MainTex";
+
     std::string name;
     Texture* mainTexture = nullptr;
     Color color;
     /// Scrolls the main texture (x, y); z unused.
     Vec3 textureOffset;
+    /// Alpha-blended over what lies behind.
     bool transparent = false;
+    /// Added onto what lies behind (glows, colour-blended decals); implies drawing after the opaque world.
+    bool additive = false;
     bool unlit = false;
-    std::map<std::string, float> floats;
-    std::map<std::string, Vec3> vectors;
+    /// Named float and vector properties ("_TransitionOffset", "_LookAtPoint"); a surface effect is
+    /// drawn only for materials that carry its property.
+    std::map<std::string, float, std::less<>> floats;
+    std::map<std::string, Vec3, std::less<>> vectors;
+
+    bool hasFloat(std::string_view property) const { return floats.find(property) != floats.end(); }
+    bool hasVector(std::string_view property) const { return vectors.find(property) != vectors.end(); }
+    /// The property's value; 0 (or the zero vector) when the material has none.
+    float getFloat(std::string_view property) const;
+    Vec3 getVector(std::string_view property) const;
+    /// Sets a property, adding it the first time (later writes allocate nothing).
+    void setFloat(std::string_view property, float value);
+    void setVector(std::string_view property, Vec3 value);
+    /// Offset of a named texture; only the main texture ("_MainTex") has one. False for other names.
+    bool setTextureOffset(std::string_view texture, Vec3 offset);
+    Vec3 getTextureOffset(std::string_view texture) const;
 };
 
 /// A sound synthesised at start-up; `synth` names the generator.

@@ -23,6 +23,7 @@ void Engine::frame(float realSeconds) {
     t.time += scaled;
     t.timeSinceLevelLoad += scaled;
     ++t.frameCount;
+    gui_.beginFrame();
 
     Scene* s = scene();
     if (s) {

@@ -8,6 +8,7 @@
 
 #include "platform/AppServices.h"
 #include "platform/Assets.h"
+#include "platform/ImmediateUI.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Reflect.h"
@@ -41,6 +42,8 @@ public:
     TemplateLibrary& templates() { return templates_; }
     Scene* scene() const { return scenes_.current(); }
     const std::string& assetDir() const { return assetDir_; }
+    /// Immediate-mode panels that game logic describes each frame.
+    ImmediateUI& gui() { return gui_; }
     /// How a window draws the 3D view; headless runs keep it but draw nothing.
     RenderSettings& renderSettings() { return renderSettings_; }
 
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<AppServices> app_;
     TemplateLibrary templates_;
     SceneManager scenes_;
+    ImmediateUI gui_;
     RenderSettings renderSettings_;
     float fixedAccumulator_ = 0.0f;
 };

@@ -7,9 +7,12 @@ float Input::axis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
+bool isPointerMovementAxis(std::string_view name) { return name == "Mouse X" || name == "Mouse Y"; }
+
 void Input::setAxis(std::string_view name, float value) {
     auto it = axes_.find(name);
-    float clamped = clamp(value, -1.0f, 1.0f);
+    // Pointer movement is a distance, not a stick's travel: a fast swipe must not be cut short.
+    float clamped = isPointerMovementAxis(name) ? value : clamp(value, -1.0f, 1.0f);
     if (it == axes_.end()) axes_.emplace(std::string(name), clamped);
     else it->second = clamped;
 }

@@ -11,9 +11,16 @@
 
 namespace tw {
 
+/// Pointer pixels per unit of the "Mouse X" and "Mouse Y" axes.
+inline constexpr float kPointerPixelsPerAxisUnit = 10.0f;
+
+/// True for the axes that carry pointer movement ("Mouse X", "Mouse Y") rather than a -1..1 control.
+bool isPointerMovementAxis(std::string_view name);
+
 class Input {
 public:
-    /// Axis value in -1..1 ("Horizontal", "Vertical", "Mouse X", "Mouse Y"); 0 when never set.
+    /// Axis value: -1..1 for "Horizontal" and "Vertical"; "Mouse X" and "Mouse Y" are this frame's pointer
+    /// movement in units of kPointerPixelsPerAxisUnit pixels, unbounded. 0 when never set.
     float axis(std::string_view name) const;
     /// Named button ("Jump", "Fire1") held this frame.
     bool button(std::string_view name) const { return contains(buttonsHeld_, name); }
@@ -25,11 +32,14 @@ public:
     bool keyUp(std::string_view name) const { return contains(keysUp_, name); }
     /// Pointer position in window pixels, origin bottom-left.
     Vec3 pointer() const { return pointer_; }
+    /// Size of the screen the pointer moves on, in the same pixels (x width, y height).
+    Vec3 screenSize() const { return screenSize_; }
 
     void setAxis(std::string_view name, float value);
     void setButton(std::string_view name, bool held);
     void setKey(std::string_view name, bool held);
     void setPointer(Vec3 position) { pointer_ = position; }
+    void setScreenSize(Vec3 size) { screenSize_ = size; }
     /// Releases everything held, e.g. when the window loses focus.
     void releaseAll();
     /// Clears the went-down and went-up sets; the engine calls it after each frame.
@@ -44,6 +54,8 @@ private:
     NameSet buttonsHeld_, buttonsDown_, buttonsUp_;
     NameSet keysHeld_, keysDown_, keysUp_;
     Vec3 pointer_;
+    // Headless runs have no window; they aim as if at the game's default window.
+    Vec3 screenSize_{1280, 720, 0};
 };
 
 }  // namespace tw

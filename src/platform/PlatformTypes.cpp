@@ -4,10 +4,12 @@
 #include "platform/AudioSource.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/DragReceiver.h"
 #include "platform/Image.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Music.h"
+#include "platform/Projector.h"
 #include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
@@ -26,6 +28,12 @@ void limitFields(TypeRegistry& registry) {
     registry.limits<Image>().range("fill", 0, 1);
     registry.limits<Light>().atLeast("intensity", 0).atLeast("range", 0).range("spotAngle", 1, 179);
     registry.limits<Music>().range("volume", 0, 1).atLeast("fadeSeconds", 0);
+    registry.limits<Projector>()
+        .range("nearClipPlane", 1e-4, 1e6)
+        .range("farClipPlane", 1e-3, 1e7)
+        .range("fieldOfView", 1, 179)
+        .range("aspectRatio", 1e-3, 1e3)
+        .range("orthographicSize", 1e-3, 1e6);
     registry.limits<TextLabel>().range("fontSize", 1, 1000);
     registry.limits<UIRect>().atLeast("size", 0);
 }
@@ -37,10 +45,12 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<AudioSource>("AudioSource");
     registry.add<Button>("Button");
     registry.add<Camera>("Camera");
+    registry.add<DragReceiver>("DragReceiver");
     registry.add<Image>("Image");
     registry.add<Light>("Light");
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Music>("Music");
+    registry.add<Projector>("Projector");
     registry.add<TextLabel>("TextLabel");
     registry.add<UIRect>("UIRect");
     limitFields(registry);

@@ -326,4 +326,25 @@ bool parseBoolArgument(std::string_view text) {
     throw LoadError("expected true or false, got \"" + std::string(text) + "\"");
 }
 
+Vec3 parseVec3Argument(std::string_view text) {
+    auto j = json::parse(text, nullptr, false);
+    try {
+        if (j.is_discarded()) throw LoadError("not JSON");
+        return readVec3(j);
+    } catch (const LoadError&) {
+        throw LoadError("expected a point [x, y, z], got \"" + std::string(text) + "\"");
+    }
+}
+
+std::string formatVec3Argument(Vec3 v) {
+    std::string out = "[";
+    for (float c : {v.x, v.y, v.z}) {
+        char buffer[64];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, c);
+        if (out.size() > 1) out += ", ";
+        out.append(buffer, result.ptr);
+    }
+    return out + "]";
+}
+
 }  // namespace tw

@@ -472,6 +472,10 @@ private:
 int parseIntArgument(std::string_view text);
 float parseFloatArgument(std::string_view text);
 bool parseBoolArgument(std::string_view text);
+/// "[x, y, z]"; the text formatVec3Argument() writes.
+Vec3 parseVec3Argument(std::string_view text);
+/// A point as operation argument text that reads back exactly.
+std::string formatVec3Argument(Vec3 v);
 
 template <class C>
 template <class Arg>
@@ -480,6 +484,7 @@ Arg TypeBuilder<C>::parseArgument(std::string_view text) {
     else if constexpr (std::is_same_v<Arg, float>) return parseFloatArgument(text);
     else if constexpr (std::is_same_v<Arg, bool>) return parseBoolArgument(text);
     else if constexpr (std::is_same_v<Arg, std::string>) return std::string(text);
+    else if constexpr (std::is_same_v<Arg, Vec3>) return parseVec3Argument(text);
     else static_assert(sizeof(Arg) == 0, "unsupported operation argument");
 }
 

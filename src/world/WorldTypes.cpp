@@ -1,15 +1,31 @@
 #include "world/WorldTypes.h"
 
 #include "platform/Reflect.h"
+#include "world/AoEMouseTarget.h"
+#include "world/ChosenBikeStand.h"
+#include "world/DemoStorm.h"
+#include "world/DemoUI.h"
 #include "world/FirstRideFlyBy.h"
 #include "world/FlightPath.h"
+#include "world/GearAnimator.h"
 #include "world/GetPoints.h"
 #include "world/HeleSmallFan.h"
 #include "world/HelecopterLogic.h"
 #include "world/Helefan.h"
+#include "world/HighlightAnimator.h"
+#include "world/LightningFlash.h"
+#include "world/MaterialMove.h"
+#include "world/Meteor.h"
+#include "world/MouseOrbitScript.h"
+#include "world/ObjRotate.h"
+#include "world/PulseAnimator.h"
+#include "world/Rotater.h"
+#include "world/SceneLink.h"
 #include "world/UiFade.h"
+#include "world/UpDownAnim.h"
 #include "world/bottlle.h"
 #include "world/items.h"
+#include "world/lerpcamera.h"
 
 namespace tw {
 
@@ -17,6 +33,19 @@ namespace {
 
 /// The values each field accepts; files and the console may not leave them.
 void limitFields(TypeRegistry& registry) {
+    // The pitch limits stay open: a designer may give a camera more than a full turn either way.
+    registry.limits<MouseOrbitScript>().atLeast("distance", 0).atLeast("lerpSpeed", 0);
+    registry.limits<Meteor>().atLeast("distance", 0).atLeast("lerpSpeed", 0);
+    registry.limits<HighlightAnimator>().atLeast("smoothTime", 0).atLeast("currentTarget", 0);
+    // A pulse over no range at all would have no value to show.
+    registry.limits<PulseAnimator>().range("Range", 1e-3, 1e6);
+    registry.limits<DemoStorm>().atLeast("lastCast", 0);
+    registry.limits<LightningFlash>()
+        .atLeast("intensity", 0)
+        .atLeast("minGap", 0)
+        .atLeast("maxGap", 0)
+        .range("flashLength", 1e-3, 60)
+        .atLeast("flashes", 0);
     registry.limits<FlightPath>()
         .atLeast("speeds", 0)
         .atLeast("speed", 0)
@@ -37,6 +66,24 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<GetPoints>("GetPoints");
     registry.add<items>("items");
     registry.add<bottlle>("bottlle");
+    // Presentation cameras.
+    registry.add<MouseOrbitScript>("MouseOrbitScript");
+    registry.add<Meteor>("Meteor");
+    registry.add<lerpcamera>("lerpcamera");
+    // Ambient animators and the effects playground.
+    registry.add<UpDownAnim>("UpDownAnim");
+    registry.add<ObjRotate>("ObjRotate");
+    registry.add<Rotater>("Rotater");
+    registry.add<MaterialMove>("MaterialMove");
+    registry.add<GearAnimator>("GearAnimator");
+    registry.add<HighlightAnimator>("HighlightAnimator");
+    registry.add<PulseAnimator>("PulseAnimator");
+    registry.add<AoEMouseTarget>("AoEMouseTarget");
+    registry.add<DemoStorm>("DemoStorm");
+    registry.add<DemoUI>("DemoUI");
+    registry.add<LightningFlash>("LightningFlash");
+    registry.add<SceneLink>("SceneLink");
+    registry.add<ChosenBikeStand>("ChosenBikeStand");
     registry.add<HelecopterLogic>("HelecopterLogic");
     registry.add<Helefan>("Helefan");
     registry.add<HeleSmallFan>("HeleSmallFan");

@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConsoleErrors,
                                            // Values are checked like file values, and a refused one is not stored.
                                            BadLine{"set Camera.fieldOfView 500", "Camera.fieldOfView: 500 is out of range 1..179"},
                                            BadLine{"set Camera.fieldOfView 1e400", "the number 1e400 is too large"},
-                                           BadLine{"store set Level 99999999999", "store values are 32-bit whole numbers"}));
+                                           BadLine{"store set Level 99999999999", "store values are 32-bit whole numbers"},
+                                           BadLine{"drag 1 1", "no active DragReceiver in scene \"Splash\""},
+                                           BadLine{"drag left", "drag needs DX DY"},
+                                           BadLine{"pointer 10 high", "pointer y must be a number"},
+                                           BadLine{"panel press Alpha Blended", "no panel shows a button \"Alpha Blended\""},
+                                           BadLine{"material Nowhere", "no material or object \"Nowhere\""},
+                                           BadLine{"enabled Nowhere:Camera", "no object at path"}));
 
 TEST_F(Console, HelpListsEveryCommandWithItsUsage) {
     auto run = runScript("help\n", store);

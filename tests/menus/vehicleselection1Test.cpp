@@ -24,6 +24,9 @@ protected:
 
     void SetUp() override {
         MenuFixture::SetUp();
+        // The main menu's camera glides onto the road bike over the game's first 10 s; these cases
+        // follow the snow showroom's own glide of that camera, so they begin once the first is over.
+        engine->time().time = std::max(engine->time().time, 10.0f);
         openSnowShowroom();
         showroom = &component<vehicleselection1>("SnowSelectionScript");
     }

@@ -10,7 +10,8 @@ TEST(AssetManifest, ReadsTexturesMaterialsAndClips) {
     AssetDir dir;
     dir.write("assets.json", R"({
       "textures": {"dirt": {"color": [0.5, 0.4, 0.3], "second": [0, 0, 0, 0.5], "pattern": "noise", "size": 32}},
-      "materials": {"ground": {"texture": "dirt", "color": [1, 1, 1, 0.5], "transparent": true}},
+      "materials": {"ground": {"texture": "dirt", "color": [1, 1, 1, 0.5], "transparent": true},
+                    "gate": {"additive": true, "floats": {"_TransitionOffset": -1}, "vectors": {"_LookAtPoint": [1, 2, 3]}}},
       "clips": {"horn": {"synth": "square", "length": 0.25, "frequency": 300, "loop": true}}})");
     Assets assets;
     assets.loadManifest(dir.path() + "/assets.json");
@@ -22,6 +23,12 @@ TEST(AssetManifest, ReadsTexturesMaterialsAndClips) {
     EXPECT_EQ(ground.mainTexture, &dirt);
     EXPECT_TRUE(ground.transparent);
     EXPECT_FALSE(ground.unlit);
+    EXPECT_FALSE(ground.additive);
+    EXPECT_TRUE(ground.floats.empty() && ground.vectors.empty());
+    const Material& gate = *assets.find<Material>("gate");
+    EXPECT_TRUE(gate.additive);
+    EXPECT_FLOAT_EQ(gate.getFloat("_TransitionOffset"), -1.0f);
+    EXPECT_EQ(gate.getVector("_LookAtPoint"), (Vec3{1, 2, 3}));
     const AudioClip& horn = *assets.find<AudioClip>("horn");
     EXPECT_EQ(horn.synth, "square");
     EXPECT_FLOAT_EQ(horn.length, 0.25f);
@@ -38,6 +45,10 @@ TEST(AssetManifest, BrokenEntriesNameTheFileAndTheEntry) {
         {R"({"materials": {"ground": {"texture": "nowhere"}}})", "material 'ground': no texture named \"nowhere\""},
         {R"({"materials": {"ground": {"texture": 3}}})", "material 'ground'"},
         {R"({"materials": {"ground": {"unlit": "yes"}}})", "material 'ground'"},
+        {R"({"materials": {"gate": {"floats": {"_Pulse": "high"}}}})", "material 'gate': float '_Pulse'"},
+        {R"({"materials": {"gate": {"floats": [1]}}})", "material 'gate': 'floats'"},
+        {R"({"materials": {"gate": {"vectors": {"_LookAtPoint": [1, 2]}}}})", "material 'gate': vector '_LookAtPoint'"},
+        {R"({"materials": {"gate": {"vectors": {"_LookAtPoint": [1, "a", 2]}}}})", "vector '_LookAtPoint'"},
         {R"({"clips": {"horn": {"length": "long"}}})", "clip 'horn': field 'length': expected a number"},
         // Numbers no double holds stop at the reader; values the game cannot use stop at their entry.
         {R"({"clips": {"horn": {"length": 1e400}}})", "line 1, column 35 (clips.horn.length): the number 1e400 is too large"},

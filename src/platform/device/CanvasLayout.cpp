@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Button.h"
+#include "platform/DragReceiver.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"
@@ -35,8 +36,9 @@ void collect(GameObject& object, std::vector<CanvasElement>& out) {
         e.image = enabledComponent<Image>(object);
         e.label = enabledComponent<TextLabel>(object);
         e.button = enabledComponent<Button>(object);
+        e.dragReceiver = enabledComponent<DragReceiver>(object);
         e.angle = signedDegrees(object.transform().eulerAngles().z) + (e.image ? e.image->angle : 0.0f);
-        if (e.image || e.label || e.button) out.push_back(e);
+        if (e.image || e.label || e.button || e.dragReceiver) out.push_back(e);
     }
     for (Transform* child : object.transform().children()) collect(child->gameObject(), out);
 }

@@ -11,6 +11,7 @@
 namespace tw {
 
 class Button;
+class DragReceiver;
 class GameObject;
 class Image;
 class Scene;
@@ -37,6 +38,8 @@ struct CanvasElement {
     Image* image = nullptr;
     TextLabel* label = nullptr;
     Button* button = nullptr;
+    /// Takes drags of pointers that go down on it (drawn as nothing).
+    DragReceiver* dragReceiver = nullptr;
 };
 
 /// Active, enabled elements with a UIRect, in drawing order: depth-first, parents before children.

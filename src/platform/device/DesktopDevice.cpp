@@ -135,6 +135,7 @@ void DesktopDevice::noticeSceneChange() {
     if (*sceneEpoch_ == seenEpoch_) return;
     seenEpoch_ = *sceneEpoch_;
     pointers_.forget();
+    drags_.forget();
     if (audio_) audio_->forgetSources();
     scene_->resources().forgetMeshes();
 }
@@ -146,6 +147,9 @@ bool DesktopDevice::frame() {
     while (SDL_PollEvent(&event)) handleEvent(event);
     if (closed_) return false;
     keys_.apply(engine_.input());
+    int drawW = 0, drawH = 0;
+    drawableSize(drawW, drawH);
+    engine_.input().setScreenSize({static_cast<float>(drawW), static_cast<float>(drawH), 0});
 
     std::uint64_t now = SDL_GetPerformanceCounter();
     lastRealSeconds_ = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -231,7 +235,10 @@ void DesktopDevice::handleEvent(const SDL_Event& e) {
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusChanged(true);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                pointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                drags_.moved(PointerRouter::kMouse, engine_.input().pointer());
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -239,6 +246,10 @@ void DesktopDevice::handleEvent(const SDL_Event& e) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 pointerEvent(PointerRouter::kMouse, e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
                              static_cast<float>(e.button.y));
+            break;
+        case SDL_FINGERMOTION:
+            SDL_GetWindowSize(window_, &w, &h);
+            fingerMoved(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -260,6 +271,16 @@ void DesktopDevice::pointerMoved(float windowX, float windowY) {
     engine_.input().setPointer({windowX * sx, static_cast<float>(dh) - windowY * sy, 0});
 }
 
+void DesktopDevice::fingerMoved(long finger, float windowX, float windowY) {
+    if (!drags_.dragging(finger)) return;
+    Vec3 before = engine_.input().pointer();
+    pointerMoved(windowX, windowY);
+    Vec3 pixel = engine_.input().pointer();
+    drags_.moved(finger, pixel);
+    // A dragging finger turns what the mouse would: the "Mouse X" and "Mouse Y" axes.
+    keys_.addPointerMotion(pixel.x - before.x, pixel.y - before.y);
+}
+
 void DesktopDevice::pointerEvent(long pointer, bool down, float windowX, float windowY) {
     pointerMoved(windowX, windowY);
     Scene* scene = engine_.scene();
@@ -268,8 +289,13 @@ void DesktopDevice::pointerEvent(long pointer, bool down, float windowX, float w
     drawableSize(dw, dh);
     Vec3 pixel = engine_.input().pointer();
     Vec3 canvas = CanvasViewport::fit(dw, dh).toCanvas(pixel.x, pixel.y);
-    if (down) pointers_.down(*scene, pointer, canvas);
-    else pointers_.up(*scene, pointer, canvas);
+    if (down) {
+        pointers_.down(*scene, pointer, canvas);
+        if (!pointers_.holding(pointer)) drags_.down(*scene, pointer, canvas, pixel);
+    } else {
+        pointers_.up(*scene, pointer, canvas);
+        drags_.up(pointer, pixel);
+    }
 }
 
 void DesktopDevice::focusChanged(bool focused) {
@@ -278,6 +304,7 @@ void DesktopDevice::focusChanged(bool focused) {
         engine_.input().releaseAll();
         keys_.releaseAll();
         pointers_.releaseAll();
+        drags_.releaseAll();
     }
     if (audio_) audio_->setPaused(!focused);
 }

@@ -14,6 +14,7 @@
 #include "platform/Assets.h"
 #include "platform/device/SceneRenderer.h"
 #include "platform/device/InputMapper.h"
+#include "platform/device/PointerDrags.h"
 #include "platform/device/PointerRouter.h"
 
 namespace tw {
@@ -92,6 +93,7 @@ private:
     void handleEvent(const SDL_Event& event);
     void pointerEvent(long pointer, bool down, float windowX, float windowY);
     void pointerMoved(float windowX, float windowY);
+    void fingerMoved(long finger, float windowX, float windowY);
     void focusChanged(bool focused);
     void toggleFullscreen();
     void noticeSceneChange();
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     InputMapper keys_;
     PointerRouter pointers_;
+    PointerDrags drags_;
     /// Bumped by the engine's scene set-up hook, so held pointers and sounds of an old scene are dropped.
     std::shared_ptr<long> sceneEpoch_ = std::make_shared<long>(0);
     long seenEpoch_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/device/PanelOverlay.h"
 #include "platform/device/SceneRenderer.h"
 
 namespace tw {
@@ -38,7 +39,7 @@ bool DevOverlay::init(SDL_Window* window, SDL_GLContext context) {
 }
 
 bool DevOverlay::handle(const SDL_Event& event) {
-    if (!ready_ || !visible_) return false;
+    if (!ready_ || (!visible_ && !panelsShown_)) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
@@ -88,13 +89,21 @@ void DevOverlay::noteFrame(float seconds) {
 }
 
 void DevOverlay::draw(Engine& engine, const SceneRenderer& renderer) {
-    if (!ready_ || !visible_) return;
-    Scene* scene = engine.scene();
-    if (scene != selectedScene_) selected_ = nullptr;  // the old scene's objects are gone
-    selectedScene_ = scene;
+    panelsShown_ = ready_ && engine.gui().panelCount() > 0;
+    if (!ready_ || (!visible_ && !panelsShown_)) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    drawPanels(engine.gui());
+    if (visible_) drawDeveloperWindow(engine, renderer);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void DevOverlay::drawDeveloperWindow(Engine& engine, const SceneRenderer& renderer) {
+    Scene* scene = engine.scene();
+    if (scene != selectedScene_) selected_ = nullptr;  // the old scene's objects are gone
+    selectedScene_ = scene;
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Developer (F1)")) {
@@ -121,8 +130,6 @@ void DevOverlay::draw(Engine& engine, const SceneRenderer& renderer) {
         }
     }
     ImGui::End();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 #else
@@ -134,6 +141,7 @@ void DevOverlay::drawTree(GameObject&) {}
 void DevOverlay::drawInspector() {}
 void DevOverlay::noteFrame(float) {}
 void DevOverlay::draw(Engine&, const SceneRenderer&) {}
+void DevOverlay::drawDeveloperWindow(Engine&, const SceneRenderer&) {}
 
 #endif
 

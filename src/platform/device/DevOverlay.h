@@ -26,15 +26,18 @@ public:
     bool visible() const { return visible_; }
     /// Counts one frame of `seconds` towards the frame time shown.
     void noteFrame(float seconds);
-    /// Draws the overlay over the frame when shown.
+    /// Draws the game's immediate-mode panels, and the overlay over the frame when shown.
     void draw(Engine& engine, const SceneRenderer& renderer);
 
 private:
     void drawTree(GameObject& object);
     void drawInspector();
+    void drawDeveloperWindow(Engine& engine, const SceneRenderer& renderer);
 
     bool ready_ = false;
     bool visible_ = false;
+    /// The last frame drew game panels, so pointer events go to ImGui even with the overlay hidden.
+    bool panelsShown_ = false;
     GameObject* selected_ = nullptr;
     const Scene* selectedScene_ = nullptr;
     float smoothedFrame_ = 0.0f;

@@ -131,6 +131,7 @@ void GpuResources::upload(const Mesh& mesh, GpuMesh& gpu) {
     }
     gpu.center = (lo + hi) * 0.5f;
     gpu.radius = length(hi - lo) * 0.5f;
+    gpu.bottom = lo.y;
     gpu.version = mesh.version;
     ++meshUploads_;
 }

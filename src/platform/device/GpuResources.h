@@ -27,6 +27,8 @@ public:
         /// Bounding sphere in the mesh's own space, for skipping what the camera cannot see.
         Vec3 center;
         float radius = 0;
+        /// Lowest height in the mesh's own space (where a surface effect's heights start).
+        float bottom = 0;
     };
 
     GpuResources();

@@ -9,8 +9,7 @@ namespace tw {
 
 namespace {
 
-/// Mouse pixels per unit of the "Mouse X" and "Mouse Y" axes.
-constexpr float kMouseAxisScale = 0.1f;
+constexpr float kMouseAxisScale = 1.0f / kPointerPixelsPerAxisUnit;
 /// Stick travel ignored around the centre, as a fraction of full travel.
 constexpr float kDeadZone = 0.2f;
 

@@ -26,6 +26,11 @@ public:
     void handle(const SDL_Event& event, Input& input);
     /// Writes this frame's axes and buttons, then starts gathering the next frame's mouse motion.
     void apply(Input& input);
+    /// Adds pointer movement in pixels (y up) to this frame's "Mouse X" and "Mouse Y", for a finger dragging.
+    void addPointerMotion(float dx, float dy) {
+        mouseDx_ += dx;
+        mouseDy_ += dy;
+    }
     /// Forgets everything held (focus lost); the caller also releases the Input itself.
     void releaseAll();
 

@@ -7,7 +7,7 @@ namespace tw {
 
 namespace {
 
-// Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1).
+// Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1), EFFECT (0 none, 1 highlight, 2 pulse).
 //
 // Faceted shading: every triangle is lit with its own flat normal (see
 // GpuResources), which gives the clean low-poly look whatever the mesh's own
@@ -48,11 +48,20 @@ flat out vec3 vLight;
 flat out vec3 vFace;
 #endif
 #endif
+#if EFFECT == 2
+// The mesh's lowest height in its own space; heights are measured up from there.
+uniform float uBottom;
+out float vHeight;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vUv = aUv;
     vColor = aColor;
+#if EFFECT == 2
+    // Metres above the bottom along the object's own up axis, so a scaled gate keeps its heights.
+    vHeight = length(uModel[1].xyz) * (aPos.y - uBottom);
+#endif
 #if !UNLIT
     vec3 n = normalize(mat3(uNormalMatrix) * aFace.xyz);
     if (aFace.w < 0.5 && dot(n, uCameraPos - world.xyz) < 0.0) n = -n;
@@ -143,9 +152,23 @@ vec3 pointLights(vec3 n) {
 }
 #endif
 
+#if EFFECT == 1
+// The highlight: a glow of uHighlightRadius metres around uLookAt (world space).
+uniform vec3 uLookAt;
+uniform float uHighlightRadius;
+uniform vec3 uHighlightColor;
+#elif EFFECT == 2
+// The pulse: a glowing band uTransitionWidth metres wide at uTransitionOffset metres up.
+in float vHeight;
+uniform float uTransitionOffset;
+uniform float uTransitionWidth;
+uniform vec3 uPulseColor;
+#endif
+
 void main() {
     vec4 base = uColor * texture(uTex, vUv + uTexOffset) * vColor;
     vec3 color = base.rgb;
+    float alpha = base.a;
     float dist = length(vWorld - uCameraPos);
 #if !UNLIT
 #if SHADOW_TAPS > 0
@@ -158,9 +181,20 @@ void main() {
 #endif
     color *= light;
 #endif
+#if EFFECT == 1
+    float glow = 1.0 - smoothstep(0.0, uHighlightRadius, length(vWorld - uLookAt));
+    color += uHighlightColor * (glow * glow);
+#elif EFFECT == 2
+    float band = 1.0 - smoothstep(0.0, uTransitionWidth, abs(vHeight - uTransitionOffset));
+    // Where the band has passed the surface still glows a little, fading with the distance.
+    float wake = vHeight < uTransitionOffset ? 0.35 * exp(1.5 * (vHeight - uTransitionOffset)) : 0.0;
+    float pulse = max(band, wake);
+    color += uPulseColor * pulse;
+    alpha = max(alpha, 0.85 * pulse);
+#endif
     float fog = dist * uFogDensity;
     color = mix(color, uFogColor, 1.0 - exp(-fog * fog));
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(color, alpha);
 }
 )";
 
@@ -169,16 +203,25 @@ constexpr int kShadowTaps[] = {0, 1, 4};
 
 std::string definesOf(const LitVariant& v) {
     return "#define LIGHTS " + std::to_string(v.lights) + "\n#define SHADOW_TAPS " + std::to_string(v.shadowTaps) +
-           "\n#define UNLIT " + (v.unlit ? "1" : "0") + "\n";
+           "\n#define UNLIT " + (v.unlit ? "1" : "0") + "\n#define EFFECT " + std::to_string(static_cast<int>(v.effect)) + "\n";
+}
+
+const char* effectName(SurfaceEffect e) {
+    switch (e) {
+        case SurfaceEffect::Highlight: return ", highlight";
+        case SurfaceEffect::Pulse: return ", pulse";
+        default: return "";
+    }
 }
 
 }  // namespace
 
-LitVariant LitShaders::variantFor(int lights, int shadowTaps, bool unlit) {
-    if (unlit) return {0, 0, true};
+LitVariant LitShaders::variantFor(int lights, int shadowTaps, bool unlit, SurfaceEffect effect) {
+    if (unlit) return {0, 0, true, effect};
     LitVariant v;
     v.lights = lights <= 0 ? 0 : lights == 1 ? 1 : kMaxLights;
     v.shadowTaps = shadowTaps <= 0 ? 0 : shadowTaps == 1 ? 1 : 4;
+    v.effect = effect;
     return v;
 }
 
@@ -190,26 +233,49 @@ int LitShaders::index(const LitVariant& v) {
     return l * kShadowSteps + s;
 }
 
-bool LitShaders::build(std::string& error) {
-    for (int l : kLightCounts)
-        for (int s : kShadowTaps) entries_[static_cast<size_t>(index({l, s, false}))].variant = {l, s, false};
-    entries_.back().variant = {0, 0, true};
-    for (Entry& e : entries_) {
-        if (!e.program.build(kLitVertex, kLitFragment, error, definesOf(e.variant))) {
-            error = "lit shader with " + std::to_string(e.variant.lights) + " light(s), " + std::to_string(e.variant.shadowTaps) +
-                    " shadow tap(s)" + (e.variant.unlit ? ", unlit" : "") + ": " + error;
-            return false;
-        }
-        // The samplers' units never change.
-        e.program.use();
-        e.program.set("uTex", 0);
-        e.program.set("uShadowMap", 1);
+bool LitShaders::compile(Entry& e, std::string& error) {
+    if (!e.program.build(kLitVertex, kLitFragment, error, definesOf(e.variant))) {
+        error = "lit shader with " + std::to_string(e.variant.lights) + " light(s), " + std::to_string(e.variant.shadowTaps) +
+                " shadow tap(s)" + (e.variant.unlit ? ", unlit" : "") + effectName(e.variant.effect) + ": " + error;
+        e.failed = true;
+        return false;
     }
+    // The samplers' units never change.
+    e.program.use();
+    e.program.set("uTex", 0);
+    e.program.set("uShadowMap", 1);
+    e.built = true;
     return true;
 }
 
-GlProgram& LitShaders::program(int lights, int shadowTaps, bool unlit) {
-    return entries_[static_cast<size_t>(index(variantFor(lights, shadowTaps, unlit)))].program;
+bool LitShaders::build(std::string& error) {
+    for (int effect = 0; effect < kEffects; ++effect) {
+        auto& table = entries_[static_cast<size_t>(effect)];
+        const auto kind = static_cast<SurfaceEffect>(effect);
+        for (int l : kLightCounts)
+            for (int s : kShadowTaps) table[static_cast<size_t>(index({l, s, false, kind}))].variant = {l, s, false, kind};
+        table.back().variant = {0, 0, true, kind};
+    }
+    for (Entry& e : entries_[0])
+        if (!compile(e, error)) return false;
+    return true;
+}
+
+GlProgram& LitShaders::program(int lights, int shadowTaps, bool unlit, SurfaceEffect effect, std::string& error) {
+    LitVariant v = variantFor(lights, shadowTaps, unlit, effect);
+    Entry& e = entries_[static_cast<size_t>(v.effect)][static_cast<size_t>(index(v))];
+    if (e.built) return e.program;
+    // Built on first use: scenes without the effect never pay for compiling it.
+    if (!e.failed && compile(e, error)) return e.program;
+    v.effect = SurfaceEffect::None;
+    return entries_[0][static_cast<size_t>(index(v))].program;
+}
+
+int LitShaders::builtCount() const {
+    int n = 0;
+    for (const auto& table : entries_)
+        for (const Entry& e : table) n += e.built ? 1 : 0;
+    return n;
 }
 
 }  // namespace tw

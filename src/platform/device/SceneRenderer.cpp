@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Projector.h"
 #include "platform/Scene.h"
 
 namespace tw {
@@ -122,7 +123,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init(Engine& engine, std::string& error) {
     engine_ = &engine;
-    if (!lit_.build(error) || !depth_.build(kDepthVertex, kDepthFragment, error) ||
+    if (!lit_.build(error) || !decals_.init(error) || !depth_.build(kDepthVertex, kDepthFragment, error) ||
         !sprite_.build(kSpriteVertex, kSpriteFragment, error) || !sky_.init(error) || !target_.init(error))
         return false;
     glGenVertexArrays(1, &spriteVao_);
@@ -174,6 +175,7 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
     opaque_.clear();
     transparent_.clear();
     lights_.clear();
+    projectors_.clear();
     sun_ = nullptr;
     for (GameObject* object : scene.objects()) {
         if (!object->activeInHierarchy()) continue;
@@ -191,7 +193,10 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
                 Mat4 model = object->transform().localToWorld();
                 Vec3 at = tw::transformPoint(model, gpu->center);
                 DrawItem item{r, gpu, model, dot(at - cameraPos, cameraForward), at, gpu->radius * maxScale(model)};
-                (r->material && r->material->transparent ? transparent_ : opaque_).push_back(item);
+                bool blended = r->material && (r->material->transparent || r->material->additive);
+                (blended ? transparent_ : opaque_).push_back(item);
+            } else if (auto* projector = dynamic_cast<const Projector*>(component.get())) {
+                if (projector->material) projectors_.push_back(projector);
             }
         }
     }
@@ -267,6 +272,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawItems(opaque_, f);
+    drawDecals(f);
     // The sky fills only what the opaque meshes left uncovered; transparent ones blend over it.
     sky_.draw(f.rotationViewProj, f.look);
     glEnable(GL_BLEND);
@@ -297,25 +303,36 @@ void SceneRenderer::drawShadowMap(const Frame& f, Vec3 cameraForward) {
 }
 
 void SceneRenderer::setFrameUniforms(const Frame& f) {
-    const float fadeStart = std::max(0.0f, f.profile.shadow.distance - kShadowFade);
-    lit_.forEach([&](const LitVariant& v, GlProgram& p) {
-        p.use();
-        p.set("uViewProj", f.viewProj);
-        p.set("uCameraPos", f.cameraPos);
-        p.set("uFogColor", rgb(f.look.fog));
-        p.set("uFogDensity", f.look.fogDensity);
-        if (v.unlit) return;
-        p.set("uSunDir", f.look.sunDirection);
-        p.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
-        p.set("uSkyColor", rgb(f.look.sky));
-        p.set("uGroundColor", rgb(f.look.ground));
-        p.set("uAmbient", f.look.ambient);
-        if (v.shadowTaps == 0 || !f.shadows) return;
-        p.set("uShadowViewProj", shadow_.viewProj());
-        p.set("uShadowTexel", 1.0f / static_cast<float>(shadow_.shape().size));
-        glUniform2f(p.uniform("uShadowFade"), fadeStart, 1.0f / kShadowFade);
-    });
+    lit_.forEach([&](const LitVariant& v, GlProgram& p) { setFrameUniforms(f, v, p); });
     stats_.lights = lightList_.size();
+}
+
+void SceneRenderer::setFrameUniforms(const Frame& f, const LitVariant& v, GlProgram& p) {
+    p.use();
+    p.set("uViewProj", f.viewProj);
+    p.set("uCameraPos", f.cameraPos);
+    p.set("uFogColor", rgb(f.look.fog));
+    p.set("uFogDensity", f.look.fogDensity);
+    if (v.unlit) return;
+    p.set("uSunDir", f.look.sunDirection);
+    p.set("uSunColor", rgb(f.look.sunColor) * f.look.sunIntensity);
+    p.set("uSkyColor", rgb(f.look.sky));
+    p.set("uGroundColor", rgb(f.look.ground));
+    p.set("uAmbient", f.look.ambient);
+    if (v.shadowTaps == 0 || !f.shadows) return;
+    const float fadeStart = std::max(0.0f, f.profile.shadow.distance - kShadowFade);
+    p.set("uShadowViewProj", shadow_.viewProj());
+    p.set("uShadowTexel", 1.0f / static_cast<float>(shadow_.shape().size));
+    glUniform2f(p.uniform("uShadowFade"), fadeStart, 1.0f / kShadowFade);
+}
+
+void SceneRenderer::drawDecals(const Frame& f) {
+    if (projectors_.empty()) return;
+    receivers_.clear();
+    for (const DrawItem& item : opaque_)
+        receivers_.push_back({item.gpu, item.model, item.center, item.radius, item.renderer->gameObject().layer});
+    stats_.decalDraws = decals_.draw(projectors_, receivers_, f.viewProj, f.cameraPos, f.look.fogDensity, *resources_);
+    stats_.drawCalls += stats_.decalDraws;
 }
 
 void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation) {
@@ -353,8 +370,43 @@ void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat came
 // [SECTION] Mesh draws and their lights
 // ---------------------------------------------------------------------------
 
+namespace {
+
+/// The surface effect a material asks for by the property it carries; none for most.
+SurfaceEffect effectOf(const Material& m) {
+    if (m.vectors.empty() && m.floats.empty()) return SurfaceEffect::None;
+    if (m.hasVector("_LookAtPoint")) return SurfaceEffect::Highlight;
+    if (m.hasFloat("_TransitionOffset")) return SurfaceEffect::Pulse;
+    return SurfaceEffect::None;
+}
+
+float floatOr(const Material& m, std::string_view property, float fallback) {
+    return m.hasFloat(property) ? m.getFloat(property) : fallback;
+}
+
+Vec3 vectorOr(const Material& m, std::string_view property, Vec3 fallback) {
+    return m.hasVector(property) ? m.getVector(property) : fallback;
+}
+
+}  // namespace
+
+void SceneRenderer::setEffectUniforms(GlProgram& program, const Material& m, const DrawItem& item, SurfaceEffect effect) {
+    if (effect == SurfaceEffect::Highlight) {
+        // The point lives in the drawn object's own space, so one material serves the same board anywhere.
+        program.set("uLookAt", tw::transformPoint(item.model, m.getVector("_LookAtPoint")));
+        program.set("uHighlightRadius", std::max(0.01f, floatOr(m, "_HighlightRadius", 1.0f)));
+        program.set("uHighlightColor", vectorOr(m, "_HighlightColor", {1.0f, 0.9f, 0.5f}));
+    } else if (effect == SurfaceEffect::Pulse) {
+        program.set("uBottom", item.gpu->bottom);
+        program.set("uTransitionOffset", m.getFloat("_TransitionOffset"));
+        program.set("uTransitionWidth", std::max(0.01f, floatOr(m, "_TransitionWidth", 0.5f)));
+        program.set("uPulseColor", vectorOr(m, "_PulseColor", {0.6f, 1.0f, 1.0f}));
+    }
+}
+
 void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f) {
     GLuint current = 0;
+    bool additive = false;
     for (const DrawItem& item : items) {
         if (!inFrustum(f.viewProj, item.center, item.radius)) continue;
         const Material& m = item.renderer->material ? *item.renderer->material : fallback_;
@@ -364,10 +416,31 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
             lights = static_cast<int>(itemLights_.size());
             taps = f.shadows && shadow_.reaches(item.center, item.radius) ? f.profile.shadowTaps : 0;
         }
-        GlProgram& program = lit_.program(lights, taps, m.unlit);
+        SurfaceEffect effect = effectOf(m);
+        std::string error;
+        const int builtBefore = effect == SurfaceEffect::None ? 0 : lit_.builtCount();
+        GlProgram& program = lit_.program(lights, taps, m.unlit, effect, error);
+        if (!error.empty() && !effectFailed_) {
+            engine_->log().error("render: " + error + "; drawn without its effect");
+            effectFailed_ = true;
+        }
+        if (effect != SurfaceEffect::None && lit_.builtCount() != builtBefore) {
+            // Built just now, after this frame's shared uniforms were set.
+            setFrameUniforms(f, LitShaders::variantFor(lights, taps, m.unlit, effect), program);
+            current = program.id();
+        }
         if (program.id() != current) {
             program.use();
             current = program.id();
+        }
+        if (m.additive != additive) {
+            // Glows add their light to what lies behind; everything else blends by its alpha.
+            glBlendFunc(GL_SRC_ALPHA, m.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            additive = m.additive;
+        }
+        if (effect != SurfaceEffect::None && error.empty()) {
+            setEffectUniforms(program, m, item, effect);
+            ++stats_.effectDraws;
         }
         program.set("uModel", item.model);
         if (!m.unlit) program.set("uNormalMatrix", transposed(inverse(item.model)));
@@ -381,6 +454,7 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
         stats_.shadowedDraws += taps > 0 ? 1 : 0;
         stats_.litByLights += lights > 0 ? 1 : 0;
     }
+    if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void SceneRenderer::bindLights(GlProgram& program, int count) {

@@ -18,6 +18,7 @@
 #include "platform/device/GpuResources.h"
 #include "platform/device/LightList.h"
 #include "platform/device/LitShaders.h"
+#include "platform/device/ProjectorPass.h"
 #include "platform/device/RenderProfile.h"
 #include "platform/device/SceneLook.h"
 #include "platform/device/SceneTarget.h"
@@ -30,6 +31,7 @@ class Camera;
 class Engine;
 class Light;
 class MeshRenderer;
+class Projector;
 class Scene;
 
 /// A camera-facing round sprite (a particle of dust, smoke or sparks).
@@ -57,6 +59,9 @@ public:
         int litByLights = 0;
         /// Pixels of the image the 3D view was drawn into (smaller than the window below full render scale).
         int width = 0, height = 0;
+        /// Mesh draws with a surface effect (highlight or pulse), and projector decals drawn onto meshes.
+        int effectDraws = 0;
+        int decalDraws = 0;
     };
 
     SceneRenderer() = default;
@@ -99,6 +104,9 @@ private:
     void collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForward);
     void drawShadowMap(const Frame& f, Vec3 cameraForward);
     void setFrameUniforms(const Frame& f);
+    void setFrameUniforms(const Frame& f, const LitVariant& v, GlProgram& p);
+    void setEffectUniforms(GlProgram& program, const Material& m, const DrawItem& item, SurfaceEffect effect);
+    void drawDecals(const Frame& f);
     void drawItems(const std::vector<DrawItem>& items, const Frame& f);
     void bindLights(GlProgram& program, int count);
     void drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation);
@@ -106,6 +114,11 @@ private:
     Engine* engine_ = nullptr;
     std::unique_ptr<GpuResources> resources_;
     LitShaders lit_;
+    ProjectorPass decals_;
+    std::vector<const Projector*> projectors_;
+    std::vector<ProjectorPass::Receiver> receivers_;
+    /// A surface-effect variant the driver refused, reported once.
+    bool effectFailed_ = false;
     GlProgram depth_, sprite_;
     SkyDome sky_;
     ShadowMap shadow_;

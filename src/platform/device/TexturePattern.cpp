@@ -21,6 +21,16 @@ float hashNoise(int x, int y) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
 }
 
+float smoothStep(float edge0, float edge1, float x) {
+    float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+/// 1 between `from` and `to`, falling to 0 over `soft` on either side.
+float smoothBand(float x, float from, float to, float soft) {
+    return smoothStep(from - soft, from + soft, x) * (1.0f - smoothStep(to - soft, to + soft, x));
+}
+
 /// Weight of the second colour at pixel (x, y) for each pattern; -1 for an unknown name.
 float patternWeight(const std::string& pattern, int x, int y, int size) {
     const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
@@ -51,6 +61,18 @@ float patternWeight(const std::string& pattern, int x, int y, int size) {
         float cv = v * cells - std::floor(v * cells) - 0.5f;
         return (cu * cu + cv * cv) < 0.09f ? 1.0f : 0.0f;
     }
+    // Radial patterns for decals: r is the distance from the centre, 0.5 at the edges' middles.
+    const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+    if (pattern == "ring") {
+        // A target ring: a solid band near the rim over a faint fill, clear outside.
+        float band = smoothBand(r, 0.36f, 0.46f, 0.015f);
+        float fill = r < 0.36f ? 0.22f : 0.0f;
+        return std::max(band, fill);
+    }
+    if (pattern == "disc") return 1.0f - smoothStep(0.15f, 0.5f, r);
+    // Scrolling surfaces; both tile seamlessly so an offset never shows a seam.
+    if (pattern == "waves") return 0.5f + 0.5f * std::sin(2.0f * kPi * (v * 4.0f + 0.15f * std::sin(2.0f * kPi * u * 2.0f)));
+    if (pattern == "chevrons") return std::fmod((v + std::fabs(u - 0.5f)) * 4.0f, 1.0f) < 0.5f ? 1.0f : 0.0f;
     return -1.0f;
 }
 

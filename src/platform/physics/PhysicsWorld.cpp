@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 #include "platform/GameObject.h"
@@ -800,32 +801,71 @@ void scanManifold(PhysicsWorld::Impl& impl, const btPersistentManifold& m) {
     noteSolidContact(impl, a, b, pt, touchingNow);
 }
 
-/// Whether the segment a→b, thickened by `radius`, meets the box [lo, hi]: a slab test against the box
-/// grown by the radius (its corners count as square, a little generous for a tyre).
-bool sweptSphereMeetsBox(Vec3 a, Vec3 b, float radius, const btVector3& lo, const btVector3& hi) {
+/// When along the segment a→b (0 to 1) a sphere of `radius` first meets the box [lo, hi]: a slab test
+/// against the box grown by the radius (its corners count as square, a little generous for a tyre).
+/// Empty when they do not meet.
+std::optional<float> sweptSphereEntersBox(const btVector3& a, const btVector3& b, float radius, const btVector3& lo,
+                                          const btVector3& hi) {
     float enter = 0.0f, leave = 1.0f;
-    const Vec3 d = b - a;
-    const float from[3] = {a.x, a.y, a.z}, along[3] = {d.x, d.y, d.z};
+    const btVector3 along = b - a;
     for (int i = 0; i < 3; ++i) {
         const float low = lo[i] - radius, high = hi[i] + radius;
         if (std::abs(along[i]) < 1e-9f) {
-            if (from[i] < low || from[i] > high) return false;
+            if (a[i] < low || a[i] > high) return std::nullopt;
             continue;
         }
-        float t0 = (low - from[i]) / along[i], t1 = (high - from[i]) / along[i];
+        float t0 = (low - a[i]) / along[i], t1 = (high - a[i]) / along[i];
         if (t0 > t1) std::swap(t0, t1);
         enter = std::max(enter, t0);
         leave = std::min(leave, t1);
-        if (enter > leave) return false;
+        if (enter > leave) return std::nullopt;
     }
-    return true;
+    return enter;
 }
 
 Vec3 lowerOf(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vec3 upperOf(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
-Vec3 closestPointOfBox(Vec3 p, const btVector3& lo, const btVector3& hi) {
-    return {std::clamp(p.x, lo.x(), hi.x()), std::clamp(p.y, lo.y(), hi.y()), std::clamp(p.z, lo.z(), hi.z())};
+/// The way out of the box [lo, hi] from `p` inside it: the unit normal of its nearest face, and the
+/// point of that face.
+btVector3 outThroughNearestFace(const btVector3& p, const btVector3& lo, const btVector3& hi, btVector3& onFace) {
+    int axis = 0;
+    float sign = 1.0f, gap = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) {
+        if (hi[i] - p[i] < gap) gap = hi[i] - p[i], axis = i, sign = 1.0f;
+        if (p[i] - lo[i] < gap) gap = p[i] - lo[i], axis = i, sign = -1.0f;
+    }
+    onFace = p;
+    onFace[axis] = sign > 0.0f ? hi[axis] : lo[axis];
+    btVector3 out(0, 0, 0);
+    out[axis] = sign;
+    return out;
+}
+
+/// Where a wheel's sphere swept from `from` to `hub` first touches one part of a body: the point of the
+/// part and the normal from the part towards the wheel, both taken where the sphere was when it came
+/// into touch. The part is the box of its shape's bounds in its own frame, so a board tumbling edgewise
+/// is as thin as it is. A fast wheel crosses a board within one step; its end hub lies beyond the board
+/// or inside it, and a normal taken there would push the two together instead of apart.
+bool sweepMeetsPart(const btCollisionShape& shape, const btTransform& pose, Vec3 from, Vec3 hub, float radius,
+                    Vec3& point, Vec3& normal) {
+    btVector3 lo, hi;
+    btTransform own;
+    own.setIdentity();
+    shape.getAabb(own, lo, hi);
+    const btTransform inverse = pose.inverse();
+    const btVector3 a = inverse * toBt(from), b = inverse * toBt(hub);
+    const std::optional<float> enter = sweptSphereEntersBox(a, b, radius, lo, hi);
+    if (!enter) return false;
+    const btVector3 centre = a.lerp(b, *enter);
+    btVector3 nearest(std::clamp(centre.x(), lo.x(), hi.x()), std::clamp(centre.y(), lo.y(), hi.y()),
+                      std::clamp(centre.z(), lo.z(), hi.z()));
+    btVector3 out = centre - nearest;
+    // Already inside at the start of the step (the part tumbled onto the wheel): out the nearest way.
+    if (out.length2() < 1e-12f) out = outThroughNearestFace(centre, lo, hi, nearest);
+    point = fromBt(pose * nearest);
+    normal = normalized(fromBt(pose.getBasis() * out));
+    return true;
 }
 
 /// Collects the bodies whose bounds a wheel's sweep overlaps.
@@ -843,7 +883,9 @@ private:
 };
 
 /// A tyre running into a loose body pushes it out of its way, as hard as a contact of the two
-/// (restitution 0.3) would: along the line from the body's point to the hub, only while closing.
+/// (restitution 0.3) would: along the line from the body's point to the wheel where they met, only
+/// while closing.
+/// `normalOnOther` is the other body's outward normal at `point`, towards the wheel.
 void shoveLooseBody(BodySlot& wheelBody, BodySlot& other, Vec3 hub, Vec3 point, Vec3 normalOnOther) {
     if (other.body->isKinematic || wheelBody.body->isKinematic) return;
     btRigidBody& mine = *wheelBody.rigid;
@@ -888,17 +930,18 @@ void sweepWheels(const PhysicsWorld& owner, PhysicsWorld::Impl& impl) {
             if (!owner.layersCollide(wheelLayer, other->body->gameObject().layer)) continue;
             const btCompoundShape* compound = other->compound.get();
             for (int i = 0; compound && i < compound->getNumChildShapes(); ++i) {
-                btVector3 childLo, childHi;
-                compound->getChildShape(i)->getAabb(object->getWorldTransform() * compound->getChildTransform(i), childLo,
-                                                    childHi);
-                if (!sweptSphereMeetsBox(from, hub, radius, childLo, childHi)) continue;
-                const Vec3 point = closestPointOfBox(hub, childLo, childHi);
-                Vec3 normal = normalized(hub - point);  // from the other body towards the wheel
-                if (normal == Vec3::zero()) normal = Vec3::up();
-                shoveLooseBody(*s->body, *other, hub, point, -normal);
+                Vec3 point, normal;  // normal: from the other body towards the wheel
+                if (!sweepMeetsPart(*compound->getChildShape(i),
+                                    object->getWorldTransform() * compound->getChildTransform(i), from, hub, radius,
+                                    point, normal))
+                    continue;
                 ActorKey ka = s->body->body, kb = other->body;
                 ActorPair key = ka < kb ? ActorPair{ka, kb} : ActorPair{kb, ka};
+                // One shove as the tyre runs into the body. A body that stays in the wheel's reach (a
+                // board lodged against the frame and carried along) is left to the frame's own contact:
+                // shoving it again every step, along a normal that flips as it tumbles, pumps both up.
                 if (!impl.touching.markSeen(key)) {
+                    shoveLooseBody(*s->body, *other, hub, point, normal);
                     impl.touching.add(key);
                     impl.contacts.push_back({wheel, childCollider(*other, i), s->body->body, other->body, point, normal,
                                              preStepPointVelocity(s->body, point), preStepPointVelocity(other, point)});

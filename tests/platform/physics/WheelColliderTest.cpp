@@ -190,6 +190,44 @@ TEST_F(WheelRigTest, AWheeledBodyEntersZonesOnItsWheelsAlone) {
     EXPECT_EQ(rigLog.triggers, std::vector<std::string>{"Gate"});
 }
 
+// Wheels only, flying level at 25 m/s (half a metre a step), and a loose board standing across the
+// front-right wheel's path: only the wheel's swept sphere can touch it.
+class WheelAndBoardTest : public WheelRigTest {
+protected:
+    static constexpr float kSpeed = 25.0f;
+
+    GameObject& flyTowards(float boardZ, Vec3 boardVelocity) {
+        rigObject->getComponent<BoxCollider>()->setEnabled(false);
+        rigBody->useGravity = false;
+        rigObject->transform().setPosition({0, 3, 0});
+        GameObject& board = box("Board", {0.8f, 2.5f, boardZ}, {1.0f, 1.0f, 0.04f}, 5.0f);
+        body(board).useGravity = false;
+        steps(1);
+        rigBody->setVelocity({0, 0, kSpeed});
+        rigBody->setAngularVelocity(Vec3::zero());
+        body(board).setVelocity(boardVelocity);
+        return board;
+    }
+};
+
+TEST_F(WheelAndBoardTest, CrossingABoardInOneStepKnocksItAheadOfTheWheel) {
+    // The front hub (z 1.1 + 0.5 a step) goes from 5.6, short of the board's reach, to 6.1, past it.
+    GameObject& board = flyTowards(6.05f, Vec3::zero());
+    steps(12);
+    const Vec3 knocked = body(board).velocity();
+    EXPECT_GT(knocked.z, kSpeed) << "pushed out of the wheel's way";
+    EXPECT_LT(std::abs(knocked.x), 0.1f * knocked.z);
+    EXPECT_LT(rigBody->velocity().z, kSpeed) << "and the wheel felt it";
+}
+
+TEST_F(WheelAndBoardTest, ABoardWithinReachMovingAwayIsLeftAlone) {
+    // Just ahead of the hub and faster than it: they part, so nothing pulls them together.
+    GameObject& board = flyTowards(1.3f, {0, 0, kSpeed + 2.0f});
+    steps(3);
+    EXPECT_NEAR(body(board).velocity().z, kSpeed + 2.0f, 0.01f);
+    EXPECT_NEAR(rigBody->velocity().z, kSpeed, 0.01f);
+}
+
 TEST(WheelFrictionCurveTest, RisesToTheExtremumFallsToTheAsymptoteAndStaysFlat) {
     WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     EXPECT_EQ(c.evaluate(0.0f), 0.0f);

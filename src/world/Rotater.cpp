@@ -1,0 +1,7 @@
+#include "world/Rotater.h"
+
+namespace tw {
+
+void Rotater::describe(TypeBuilder<Rotater>& /*b*/) {}
+
+}  // namespace tw
