@@ -6,12 +6,13 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/SettingsCommands.h"
 #include "bike/Autopilot.h"
 #include "platform/Button.h"
 #include "platform/DragReceiver.h"
 #include "platform/Engine.h"
 #include "platform/JsonFile.h"
-#include "platform/KeyboardMap.h"
+#include "platform/InputMap.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 
@@ -119,7 +120,10 @@ Console::Console(Engine& engine, std::function<bool()> advanceFrame, std::ostrea
 Console::~Console() { engine_.log().setSink(nullptr); }
 
 void Console::addCommand(std::string name, std::string usage, std::string about, std::function<void(std::string_view)> handler) {
-    commands_.push_back({std::move(name), std::move(usage), std::move(about), std::move(handler)});
+    Command added{std::move(name), std::move(usage), std::move(about), std::move(handler)};
+    for (Command& c : commands_)
+        if (c.name == added.name) return void(c = std::move(added));
+    commands_.push_back(std::move(added));
 }
 
 void Console::addBuiltInCommands() {
@@ -139,7 +143,7 @@ void Console::addBuiltInCommands() {
     add("pose", "pose PATH", "prints the object's world position and Euler angles", &Console::cmdPose);
     add("store", "store get KEY | set KEY VALUE | dump", "reads and writes the settings store", &Console::cmdStore);
     add("time", "time", "prints timeScale, listenerVolume and timeSinceLevelLoad", &Console::cmdTime);
-    add("key", "key down|up NAME", "a key as a player presses it; the arrows, WASD and Space also move their axis or button",
+    add("key", "key down|up NAME", "a key as a player presses it; a key bound to the ride also moves its axis or button",
         &Console::cmdKey);
     add("axis", "axis NAME VALUE", "sets an input axis (-1 to 1)", &Console::cmdAxis);
     add("button", "button down|up NAME", "holds or lets go of an input button (Jump, Fire1)", &Console::cmdInputButton);
@@ -153,6 +157,7 @@ void Console::addBuiltInCommands() {
         cmdButton("release", rest);
     });
     add("bot", "bot on|off", "the autopilot takes or hands back the ridden bike", &Console::cmdBot);
+    addSettingsCommands(*this, engine_);
     add("enabled", "enabled [PATH:]TYPE", "prints whether the newest active TYPE (or the one at PATH) is enabled",
         &Console::cmdEnabled);
     add("count", "count PATH", "prints how many objects the path names (several may share a name)", &Console::cmdCount);

@@ -36,8 +36,11 @@ public:
     int run(std::istream& script);
     /// Runs one line; throws an exception naming what is wrong.
     void runLine(std::string_view line);
-    /// Adds a command of the run (the window adds `screenshot FILE`); `help` lists it with the others.
+    /// Adds a command of the run (the window adds `screenshot FILE`); `help` lists it with the others. A
+    /// command of the same name is replaced (the window sends `focus` through itself).
     void addCommand(std::string name, std::string usage, std::string about, std::function<void(std::string_view rest)> handler);
+    /// Writes one line of output, as the commands do.
+    void print(const std::string& line);
 
 private:
     struct Command {
@@ -76,7 +79,6 @@ private:
     void cmdPointer(std::string_view rest);
     void cmdDrag(std::string_view rest);
     void cmdPanel(std::string_view rest);
-    void print(const std::string& line);
 
     Engine& engine_;
     std::function<bool()> advanceFrame_;

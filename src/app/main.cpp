@@ -8,6 +8,7 @@
 #include "app/Runs.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "progress/Settings.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
             (line.level == tw::LogLevel::Error ? std::cerr : std::cout) << line.text << '\n';
         });
     }
+    // The command line's graphics are this run's start; what the player chose on the settings screen
+    // comes over them, as do the other settings.
+    engine->renderSettings() = options.render;
+    tw::loadSettings(*engine);
     if (!engine->scenes().loadNow(first)) return 1;
     return options.headless ? tw::runHeadless(*engine, options) : tw::runWindowed(*engine, options);
 }

@@ -47,7 +47,8 @@ void BikeCamera::BikeUIClass::describe(FieldsBuilder<BikeUIClass>& b) {
     b.field("tachometerNeedle", &BikeUIClass::tachometerNeedle)
         .field("barShiftGUI", &BikeUIClass::barShiftGUI)
         .field("speedText", &BikeUIClass::speedText)
-        .field("GearText", &BikeUIClass::GearText);
+        .field("GearText", &BikeUIClass::GearText)
+        .field("speedUnitText", &BikeUIClass::speedUnitText);
 }
 
 float BikeCamera::fieldOfViewFor(float speed) { return clamp(speed / 10.0f + 60.0f, 60.0f, 90.0f); }
@@ -81,17 +82,30 @@ void BikeCamera::update() {
     readBike();
     // A bike without a controller (a stand-in model) gives the camera nothing to show.
     if (!bikeScript) return;
+    if (settingsSeen_ != engine().playerSettings().revision) applySettings();
     keyboardShortcuts();
     if (restTime != 0.0f) restTime = moveTowards(restTime, 0.0f, engine().time().deltaTime);
     ShowBikeUI();
     if (auto* camera = gameObject().getComponent<Camera>()) camera->fieldOfView = fieldOfViewFor(bikeScript->speed);
-    if (engine().input().keyDown("C")) CameraSwitch();
+    if (engine().input().keyDownFor(RideAction::camera)) CameraSwitch();
     placeCamera();
+}
+
+void BikeCamera::applySettings() {
+    const PlayerSettings& settings = engine().playerSettings();
+    settingsSeen_ = settings.revision;
+    // Only a new choice of view moves the camera; the player's own switching stands otherwise.
+    if (viewSeen_ != settings.cameraView) {
+        viewSeen_ = settings.cameraView;
+        // A view this bike does not have leaves the camera in the chase view.
+        Switch = settings.cameraView >= 0 && settings.cameraView <= viewCount() ? settings.cameraView : 0;
+    }
+    if (BikeUI.speedUnitText) BikeUI.speedUnitText->text = std::string(speedUnitLabel(settings.speedUnit));
 }
 
 void BikeCamera::keyboardShortcuts() {
     const Input& input = engine().input();
-    if (input.keyDown("G")) RestBike();
+    if (input.keyDownFor(RideAction::reset)) RestBike();
     if (input.keyDown("R")) engine().scenes().load(scene().buildIndex());
     if (input.keyDown("E")) PoliceLightSwitch();
 }
@@ -146,7 +160,8 @@ float BikeCamera::AdjustLineOfSight(Vec3 origin, Vec3 direction) const {
 void BikeCamera::ShowBikeUI() {
     if (!bikeScript) return;
     gearst = bikeScript->currentGear;
-    if (BikeUI.speedText) BikeUI.speedText->text = std::to_string(static_cast<int>(bikeScript->speed));
+    if (BikeUI.speedText)
+        BikeUI.speedText->text = std::to_string(static_cast<int>(speedIn(engine().playerSettings().speedUnit, bikeScript->speed)));
     showGear();
     thisAngle = needleAngleFor(bikeScript->motorRPM);
     if (BikeUI.tachometerNeedle)

@@ -3,8 +3,10 @@
 // above (closer where scenery blocks the view), steps through the bike's
 // fixed views, watches the rider after a crash, widens with speed, drives
 // the dashboard, and is the one place the on-screen ride controls reach the
-// bike through.
+// bike through. It starts a ride in the player's chosen view and shows speed
+// in the player's unit, and takes up a change of either at once.
 
+#include <optional>
 #include <vector>
 
 #include "platform/Component.h"
@@ -26,8 +28,11 @@ public:
         Image* tachometerNeedle = nullptr;
         /// Scaled horizontally by the boost reserve.
         Image* barShiftGUI = nullptr;
+        /// The speed in the player's unit, km/h or mph.
         TextLabel* speedText = nullptr;
         TextLabel* GearText = nullptr;
+        /// Names that unit ("KM/H", "MPH"); optional.
+        TextLabel* speedUnitText = nullptr;
 
         static void describe(FieldsBuilder<BikeUIClass>& b);
     };
@@ -104,6 +109,8 @@ public:
 
 private:
     void readBike();
+    /// The chosen view and speed unit, again whenever the player changed a setting.
+    void applySettings();
     void keyboardShortcuts();
     void placeCamera();
     void followStep();
@@ -115,6 +122,10 @@ private:
     /// Where the crash view stands, in the world, while `watching_`.
     Vec3 crashStand_;
     bool watching_ = false;
+    /// The settings revision applied last; none yet before the first frame.
+    std::optional<unsigned> settingsSeen_;
+    /// The default view applied last.
+    std::optional<int> viewSeen_;
 };
 
 }  // namespace tw

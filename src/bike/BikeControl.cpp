@@ -222,7 +222,7 @@ void BikeControl::readInputs() {
         steer = moveTowards(steer, in.axis("Horizontal"), 0.1f);
         accel = in.axis("Vertical");
         brake = in.button("Jump");
-        shift = in.key("LeftShift") || in.key("RightShift");
+        shift = in.keyHeldFor(RideAction::boost);
     }
 }
 

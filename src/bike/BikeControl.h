@@ -10,6 +10,7 @@
 #include "bike/BikeRecords.h"
 #include "platform/Component.h"
 #include "platform/ReflectFwd.h"
+#include "progress/SpeedUnits.h"
 
 namespace tw {
 
@@ -17,10 +18,6 @@ class AudioSource;
 class Collider;
 class Rigidbody;
 struct WheelHit;
-
-/// The game's speed unit: a bike's `speed` is this many times its velocity in metres per second, and
-/// every speed threshold of the bike, its rider and its cameras is in this unit.
-inline constexpr float kSpeedUnit = 2.7f;
 
 /// Where the drive step takes its inputs from (stored as an int).
 enum class ControlMode : int { simple = 1, touch = 2 };

@@ -6,6 +6,7 @@
 #include "bike/RearLookAt.h"
 #include "bike/RideKeys.h"
 #include "bike/SmoothFollow.h"
+#include "bike/TouchControlsLayout.h"
 #include "platform/Reflect.h"
 
 namespace tw {
@@ -28,6 +29,7 @@ void registerBikeCameraTypes(TypeRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<RearLookAt>("RearLookAt");
     registry.add<RideKeys>("RideKeys");
+    registry.add<TouchControlsLayout>("TouchControlsLayout");
     limitFields(registry);
 }
 

@@ -21,8 +21,15 @@ void ParticleSystem::play() {
     emitting = true;
 }
 
+int ParticleSystem::cap() const {
+    if (maxParticles <= 0) return 0;
+    // The player's particle density thins every effect alike; none is left with nothing.
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(maxParticles) * engine().renderSettings().particles())));
+}
+
 void ParticleSystem::fill() {
-    while (static_cast<int>(particles_.size()) < maxParticles) {
+    const int most = cap();
+    while (static_cast<int>(particles_.size()) < most) {
         spawnOne();
         particles_.back().age = random01() * lifetime;
     }
@@ -36,7 +43,9 @@ void ParticleSystem::stop() {
 void ParticleSystem::clear() { particles_.clear(); }
 
 void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count; ++i) spawnOne();
+    if (count <= 0) return;
+    const int thinned = std::max(1, static_cast<int>(std::lround(static_cast<float>(count) * engine().renderSettings().particles())));
+    for (int i = 0; i < thinned; ++i) spawnOne();
 }
 
 float ParticleSystem::random01() {
@@ -48,7 +57,7 @@ float ParticleSystem::random01() {
 }
 
 void ParticleSystem::spawnOne() {
-    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    if (static_cast<int>(particles_.size()) >= cap()) return;
     Vec3 jitter{random01() * 2.0f - 1.0f, random01(), random01() * 2.0f - 1.0f};
     Vec3 dir = normalized(Vec3::up() + jitter * clamp01(spread));
     Vec3 inBox{(random01() - 0.5f) * boxSize.x, (random01() - 0.5f) * boxSize.y, (random01() - 0.5f) * boxSize.z};
@@ -94,7 +103,7 @@ void ParticleSystem::update() {
         ++i;
     }
     if (!emitting || emissionRate <= 0.0f) return;
-    spawnDebt_ += emissionRate * dt;
+    spawnDebt_ += emissionRate * engine().renderSettings().particles() * dt;
     while (spawnDebt_ >= 1.0f) {
         spawnOne();
         spawnDebt_ -= 1.0f;

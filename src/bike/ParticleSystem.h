@@ -44,7 +44,7 @@ public:
     float spread = 0.5f;
     /// Downward acceleration in g applied to live particles.
     float gravity = 0.0f;
-    /// Upper bound on live particles; spawning pauses when reached.
+    /// Upper bound on live particles (thinned by the player's particle density); spawning pauses when reached.
     int maxParticles = 200;
     /// Starts emitting when the object first becomes active.
     bool playOnAwake = false;
@@ -78,6 +78,8 @@ public:
 
 private:
     void spawnOne();
+    /// Most live particles now: maxParticles at the player's particle density.
+    int cap() const;
     void fill();
     void wrapIntoBox(LiveParticle& p, Vec3 centre, Quat rotation) const;
     float random01();

@@ -23,7 +23,7 @@ RideKeys::Keys RideKeys::read() const {
     k.back = std::min(vertical, 0.0f);
     k.steer = input.axis("Horizontal");
     k.handBrake = input.button("Jump");
-    k.boost = input.key("LeftShift") || input.key("RightShift") || input.button("Boost");
+    k.boost = input.keyHeldFor(RideAction::boost) || input.button("Boost");
     return k;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and game pad for a bike ridden with the on-screen controls: the
-// arrows or WASD (or the stick and triggers), Space and Shift call the same
+// keys bound to the ride (the arrows or WASD, Space and Shift unless the
+// player rebound them), or the pad's stick and triggers, call the same
 // BikeCamera operations as the throttle, brake, steering, hand-brake and
 // boost buttons; the pad's "Boost", "Camera" and "Reset" buttons do what the
 // on-screen Boost, Cam and Reset buttons do. Only changes are passed on, so a

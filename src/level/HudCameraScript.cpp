@@ -154,6 +154,7 @@ void HudCameraScript::update() {
     TimeCalcultion();
     recordRide();
     pauseKeys();
+    pauseOnFocusLoss();
 }
 
 void HudCameraScript::recordRide() {
@@ -171,7 +172,7 @@ int HudCameraScript::requiredScore() const {
 
 void HudCameraScript::pauseKeys() {
     const Input& input = engine().input();
-    if (!input.keyDown("Escape") && !input.keyDown("P") && !input.buttonDown("Pause")) return;
+    if (!input.keyDownFor(RideAction::pause) && !input.buttonDown("Pause")) return;
     // The keys do only what the on-screen buttons can do at this moment: pause a ride whose controls
     // are up, resume from the pause panel. Nothing while the objective, the intro, a finish, a crash
     // in place or a loading overlay holds the screen.
@@ -180,8 +181,18 @@ void HudCameraScript::pauseKeys() {
         resumeFunction();
         return;
     }
-    const bool riding = controlls && controlls->activeInHierarchy() && engine().time().timeScale > 0.0f;
-    if (riding) PauseButton();
+    if (rideRunning()) PauseButton();
+}
+
+bool HudCameraScript::rideRunning() const {
+    return controlls && controlls->activeInHierarchy() && engine().time().timeScale > 0.0f;
+}
+
+void HudCameraScript::pauseOnFocusLoss() {
+    // Only a ride in progress: the objective, the intro, a finish or a crash have no clock to lose.
+    if (!engine().input().lostFocus() || !engine().playerSettings().pauseOnFocusLoss) return;
+    if (Loading && Loading->activeInHierarchy()) return;
+    if (rideRunning()) PauseButton();
 }
 
 void HudCameraScript::ObjectiveOk() {

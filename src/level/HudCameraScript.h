@@ -159,8 +159,12 @@ private:
     void resumeAtCheckPoint();
     void applyRiderLook();
     void setRiderTextures(Texture* first, Texture* second);
-    /// Escape, P or the pad's Start: pause a running ride, or resume a paused one.
+    /// The pause keys (Escape or P, unless rebound) or the pad's: pause a running ride, or resume a paused one.
     void pauseKeys();
+    /// The window lost the focus mid-ride: pause, when the player wants that.
+    void pauseOnFocusLoss();
+    /// The player is riding: the controls are up and the game runs.
+    bool rideRunning() const;
     /// Hands this frame's game time, the bike's place and the score to the ride's record.
     void recordRide();
 

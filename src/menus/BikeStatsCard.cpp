@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Reflect.h"
 #include "platform/TextLabel.h"
+#include "progress/SpeedUnits.h"
 
 namespace tw {
 
@@ -34,15 +36,17 @@ void BikeStats::describe(FieldsBuilder<BikeStats>& b) {
 
 std::string BikeStatsCard::powerLabel(float power) { return whole(power) + " hp"; }
 
-// The number the speedometer shows at that speed, so the card and the ride agree.
-std::string BikeStatsCard::topSpeedLabel(float topSpeed) { return whole(topSpeed); }
+// What the speedometer shows at that speed, so the card and the ride agree.
+std::string BikeStatsCard::topSpeedLabel(float topSpeed, SpeedUnit unit) {
+    return whole(speedIn(unit, topSpeed)) + " " + std::string(speedUnitName(unit));
+}
 
 std::string BikeStatsCard::gripLabel(float grip) { return whole(grip * 100.0f) + "%"; }
 
 void BikeStatsCard::show(const BikeStats& stats) {
     setText(nameText, stats.displayName);
     setText(powerText, powerLabel(stats.power));
-    setText(topSpeedText, topSpeedLabel(stats.topSpeed));
+    setText(topSpeedText, topSpeedLabel(stats.topSpeed, engine().playerSettings().speedUnit));
     setText(gripText, gripLabel(stats.grip));
     setText(boostText, powerLabel(stats.boost));
     setFill(powerBar, stats.power, fullPower);

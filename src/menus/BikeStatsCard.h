@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/PlayerSettings.h"
 #include "platform/ReflectFwd.h"
 
 namespace tw {
@@ -20,7 +21,8 @@ struct BikeStats {
     std::string displayName;
     /// Engine power; mirrors BikeSetting.bikePower.
     float power = 0.0f;
-    /// The speed held after a minute of full throttle on a level road, in the dashboard's speed unit.
+    /// The speed held after a minute of full throttle on a level road, in the game's speed unit (the
+    /// bike's `speed`); the card shows it in the player's unit, as the dashboard does.
     float topSpeed = 0.0f;
     /// Tyre grip against the shared bike template's (BikeSetting.stiffness / the template's), 1 = the same.
     float grip = 1.0f;
@@ -53,7 +55,8 @@ public:
 
     /// Texts as the card shows them.
     static std::string powerLabel(float power);
-    static std::string topSpeedLabel(float topSpeed);
+    /// The top speed (game units) in the player's unit: "196 km/h".
+    static std::string topSpeedLabel(float topSpeed, SpeedUnit unit);
     static std::string gripLabel(float grip);
 
     static void describe(TypeBuilder<BikeStatsCard>& b);

@@ -7,6 +7,7 @@
 #include "menus/MenuCameraHome.h"
 #include "menus/MenuNotice.h"
 #include "menus/RideModeChoice.h"
+#include "menus/SettingsScreen.h"
 #include "menus/ShareAndRate.h"
 #include "menus/ShowroomTurntable.h"
 #include "menus/StatsPanel.h"
@@ -60,6 +61,7 @@ void registerMenusTypes(TypeRegistry& registry) {
     registry.add<Levelselection>("Levelselection");
     registry.add<ShowroomTurntable>("ShowroomTurntable");
     registry.add<MenuNotice>("MenuNotice");
+    registry.add<SettingsScreen>("SettingsScreen");
     registry.add<LevelMedals>("LevelMedals");
     registry.add<StatsPanel>("StatsPanel");
     limitFields(registry);

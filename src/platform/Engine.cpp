@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/Math.h"
 #include "platform/Scene.h"
 
 namespace tw {
@@ -13,6 +14,8 @@ Engine::Engine(std::string assetDir, std::unique_ptr<SettingsStore> store, std::
 }
 
 Engine::~Engine() = default;
+
+float Engine::listenerGain() const { return clamp01(listenerVolume) * clamp01(playerSettings_.masterVolume); }
 
 void Engine::frame(float realSeconds) {
     Time& t = time_;

@@ -11,6 +11,7 @@
 #include "platform/ImmediateUI.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PlayerSettings.h"
 #include "platform/Reflect.h"
 #include "platform/RenderSettings.h"
 #include "platform/SceneManager.h"
@@ -34,6 +35,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     TypeRegistry& types() { return types_; }
     Assets& assets() { return assets_; }
     SettingsStore& store() { return *store_; }
@@ -46,9 +48,16 @@ public:
     ImmediateUI& gui() { return gui_; }
     /// How a window draws the 3D view; headless runs keep it but draw nothing.
     RenderSettings& renderSettings() { return renderSettings_; }
+    const RenderSettings& renderSettings() const { return renderSettings_; }
 
-    /// Global audio listener volume, 0 (silent) to 1.
+    /// What the player chose on the settings screen.
+    PlayerSettings& playerSettings() { return playerSettings_; }
+    const PlayerSettings& playerSettings() const { return playerSettings_; }
+
+    /// Global audio listener volume, 0 (silent) to 1: the game's own rule (a pause silences it).
     float listenerVolume = 1.0f;
+    /// What the listener hears at: the listener volume under the player's master volume.
+    float listenerGain() const;
     /// Called for every new scene before its objects are built, so services can add their systems.
     std::vector<std::function<void(Scene&)>> sceneSetup;
     /// Called once a frame after the after-frame steps, before end-of-frame routines; the window draws here.
@@ -73,6 +82,7 @@ private:
     SceneManager scenes_;
     ImmediateUI gui_;
     RenderSettings renderSettings_;
+    PlayerSettings playerSettings_;
     float fixedAccumulator_ = 0.0f;
 };
 

@@ -33,8 +33,40 @@ void Input::setButton(std::string_view name, bool held) { press(buttonsHeld_, bu
 
 void Input::setKey(std::string_view name, bool held) { press(keysHeld_, keysDown_, keysUp_, name, held); }
 
+bool Input::keyHeldFor(RideAction action) const {
+    for (const std::string& k : bindings_.keys(action))
+        if (!k.empty() && key(k)) return true;
+    return false;
+}
+
+bool Input::keyDownFor(RideAction action) const {
+    for (const std::string& k : bindings_.keys(action))
+        if (!k.empty() && keyDown(k)) return true;
+    return false;
+}
+
+float Input::pad(std::string_view control) const {
+    auto it = pad_.find(control);
+    return it == pad_.end() ? 0.0f : it->second;
+}
+
+void Input::setPad(std::string_view control, float value) {
+    float clamped = clamp(value, 0.0f, 1.0f);
+    auto it = pad_.find(control);
+    if (it == pad_.end()) pad_.emplace(std::string(control), clamped);
+    else it->second = clamped;
+    press(padHeld_, padDown_, padUp_, control, clamped > 0.5f);
+}
+
+void Input::setFocused(bool focused) {
+    if (focused_ && !focused) lostFocus_ = true;
+    focused_ = focused;
+}
+
 void Input::releaseAll() {
     for (auto& [name, value] : axes_) value = 0.0f;
+    for (auto& [name, value] : pad_) value = 0.0f;
+    for (const auto& name : NameSet(padHeld_)) press(padHeld_, padDown_, padUp_, name, false);
     for (const auto& name : NameSet(buttonsHeld_)) setButton(name, false);
     for (const auto& name : NameSet(keysHeld_)) setKey(name, false);
 }
@@ -44,6 +76,9 @@ void Input::endFrame() {
     buttonsUp_.clear();
     keysDown_.clear();
     keysUp_.clear();
+    padDown_.clear();
+    padUp_.clear();
+    lostFocus_ = false;
 }
 
 }  // namespace tw

@@ -1,12 +1,15 @@
 #pragma once
-// Named input the game logic reads: axes, buttons, keys and the pointer.
-// The window back end and the automation console are the only writers.
+// Named input the game logic reads: axes, buttons, keys and the pointer,
+// the game pad's controls, whether the window has the focus, and which keys
+// and pad controls ride the bike (the bindings). The window back end and the
+// automation console are the only writers of the input itself.
 
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/InputBindings.h"
 #include "platform/Math.h"
 
 namespace tw {
@@ -32,6 +35,22 @@ public:
     bool keyUp(std::string_view name) const { return contains(keysUp_, name); }
     /// Pointer position in window pixels, origin bottom-left.
     Vec3 pointer() const { return pointer_; }
+    /// A key bound to `action` is held, or went down this frame.
+    bool keyHeldFor(RideAction action) const;
+    bool keyDownFor(RideAction action) const;
+    /// How far a game-pad control is pushed, 0..1 ("A", "RightTrigger", "LeftStickLeft"); 0 when never set.
+    float pad(std::string_view control) const;
+    /// The first key, or pad control, that went down this frame; "" when none did (a binding being captured).
+    std::string_view firstKeyDown() const { return keysDown_.empty() ? std::string_view() : std::string_view(*keysDown_.begin()); }
+    std::string_view firstPadDown() const { return padDown_.empty() ? std::string_view() : std::string_view(*padDown_.begin()); }
+    /// The window has the player's focus (headless runs always have it).
+    bool focused() const { return focused_; }
+    /// The window lost the focus this frame.
+    bool lostFocus() const { return lostFocus_; }
+
+    /// Which keys and pad controls ride the bike; the input layer reads it as keys and pad controls change.
+    InputBindings& bindings() { return bindings_; }
+    const InputBindings& bindings() const { return bindings_; }
     /// Size of the screen the pointer moves on, in the same pixels (x width, y height).
     Vec3 screenSize() const { return screenSize_; }
 
@@ -39,6 +58,9 @@ public:
     void setButton(std::string_view name, bool held);
     void setKey(std::string_view name, bool held);
     void setPointer(Vec3 position) { pointer_ = position; }
+    /// A pad control's travel, 0..1; a control pushed past half way counts as pressed.
+    void setPad(std::string_view control, float value);
+    void setFocused(bool focused);
     void setScreenSize(Vec3 size) { screenSize_ = size; }
     /// Releases everything held, e.g. when the window loses focus.
     void releaseAll();
@@ -53,7 +75,12 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     NameSet buttonsHeld_, buttonsDown_, buttonsUp_;
     NameSet keysHeld_, keysDown_, keysUp_;
+    std::map<std::string, float, std::less<>> pad_;
+    NameSet padHeld_, padDown_, padUp_;
     Vec3 pointer_;
+    InputBindings bindings_;
+    bool focused_ = true;
+    bool lostFocus_ = false;
     // Headless runs have no window; they aim as if at the game's default window.
     Vec3 screenSize_{1280, 720, 0};
 };

@@ -10,6 +10,23 @@ float RenderSettings::scale() const {
     return std::clamp(renderScale, kMinScale, kMaxScale);
 }
 
+bool RenderSettings::shadowsOn() const { return shadows.value_or(qualityHasShadows(quality)); }
+
+int RenderSettings::shadowSize() const {
+    for (int size : kShadowResolutions)
+        if (size == shadowResolution) return size;
+    return qualityShadowSize(quality);
+}
+
+float RenderSettings::particles() const {
+    if (!std::isfinite(particleDensity)) return 1.0f;
+    return std::clamp(particleDensity, kMinParticleDensity, 1.0f);
+}
+
+bool qualityHasShadows(RenderQuality quality) { return quality != RenderQuality::Low; }
+
+int qualityShadowSize(RenderQuality quality) { return quality == RenderQuality::High ? 2048 : 1024; }
+
 std::optional<RenderQuality> parseRenderQuality(std::string_view name) {
     for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High})
         if (name == renderQualityName(q)) return q;

@@ -1,7 +1,9 @@
 #pragma once
-// How the window draws the 3D view: a quality level and a render scale. Game
-// code, the command line and a settings screen set them on the engine; the
-// window's renderer reads them every frame, so a change shows at once.
+// How the window draws the 3D view: a quality level, the player's finer
+// choices over it (sun shadows and their detail, particle density) and a
+// render scale. Game code, the command line and the settings screen set them
+// on the engine; the window's renderer reads them every frame, so a change
+// shows at once.
 
 #include <optional>
 #include <string_view>
@@ -28,10 +30,30 @@ struct RenderSettings {
     /// The 3D view is drawn at this fraction of the window's size and scaled up to fill it; the
     /// interface is always drawn at the window's own size. Read through scale().
     float renderScale = 1.0f;
+    /// Sun shadows on or off whatever the quality level draws; unset follows the level.
+    std::optional<bool> shadows = std::nullopt;
+    /// Texels along the sun shadow map's side (kShadowResolutions); 0 follows the level.
+    int shadowResolution = 0;
+    /// Share of each particle effect's particles that are made, kMinParticleDensity..1. Headless runs
+    /// simulate particles too, so it is game state, not only drawing.
+    float particleDensity = 1.0f;
+    static constexpr float kMinParticleDensity = 0.25f;
 
     /// renderScale kept within kMinScale..kMaxScale (a bad value draws at full size).
     float scale() const;
+    /// The sun casts shadows: the player's choice, else the quality level's.
+    bool shadowsOn() const;
+    /// Texels along the shadow map's side: the player's choice, else the quality level's.
+    int shadowSize() const;
+    /// particleDensity kept within kMinParticleDensity..1.
+    float particles() const;
 };
+
+/// The shadow map sizes a player may choose.
+inline constexpr int kShadowResolutions[] = {512, 1024, 2048};
+/// Whether a quality level draws sun shadows, and how fine their map is.
+bool qualityHasShadows(RenderQuality quality);
+int qualityShadowSize(RenderQuality quality);
 
 /// "low", "medium" or "high"; nothing for any other text.
 std::optional<RenderQuality> parseRenderQuality(std::string_view name);

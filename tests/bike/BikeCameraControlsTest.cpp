@@ -323,7 +323,7 @@ TEST_F(GameplayRideButtons, DashboardIsWiredToTheHud) {
     runFrames(*engine, 1);
     ASSERT_EQ(bike->currentGear, 0);
     EXPECT_EQ(cam->BikeUI.GearText->text, bike->speed > 1.0f ? "R" : "N");  // dropped in, falling
-    EXPECT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(bike->speed)));
+    EXPECT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(speedIn(SpeedUnit::kmh, bike->speed))));
     EXPECT_NEAR(cam->BikeUI.barShiftGUI->transform().localScale().x, bike->powerShift / 100.0f, 1e-6f);
 }
 

@@ -68,20 +68,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 struct SpeedCase {
+    const char* name;
+    /// The bike's `speed`, 2.7 x m/s.
     float speed;
+    SpeedUnit unit;
     const char* text;
 };
 
 class BikeCameraSpeedReadOut : public BikeCameraDashboard, public ::testing::WithParamInterface<SpeedCase> {};
 
-TEST_P(BikeCameraSpeedReadOut, DropsTheFraction) {
+TEST_P(BikeCameraSpeedReadOut, ShowsThePlayersUnitWithoutTheFraction) {
+    engine->playerSettings().speedUnit = GetParam().unit;
     show(GetParam().speed, 1);
     EXPECT_EQ(cam->BikeUI.speedText->text, GetParam().text);
 }
 
+// km/h is 3.6 x m/s and mph 2.237 x m/s, so 2.7 of the bike's unit is 3.6 km/h and 2.237 mph.
 INSTANTIATE_TEST_SUITE_P(Speeds, BikeCameraSpeedReadOut,
-                         ::testing::Values(SpeedCase{0, "0"}, SpeedCase{0.99f, "0"}, SpeedCase{12.9f, "12"},
-                                           SpeedCase{100, "100"}, SpeedCase{219.6f, "219"}));
+                         ::testing::Values(SpeedCase{"Standing", 0, SpeedUnit::kmh, "0"},
+                                           SpeedCase{"CrawlKmh", 0.74f, SpeedUnit::kmh, "0"},
+                                           SpeedCase{"OneMetreASecondKmh", 2.7f, SpeedUnit::kmh, "3"},
+                                           SpeedCase{"OneMetreASecondMph", 2.7f, SpeedUnit::mph, "2"},
+                                           SpeedCase{"HundredKmh", 75, SpeedUnit::kmh, "100"},
+                                           SpeedCase{"HundredKmhInMph", 75, SpeedUnit::mph, "62"},
+                                           SpeedCase{"FastKmh", 219.6f, SpeedUnit::kmh, "292"},
+                                           SpeedCase{"FastMph", 219.6f, SpeedUnit::mph, "181"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+using BikeCameraUnit = BikeCameraFixture;
+
+TEST_F(BikeCameraUnit, CaptionFollowsTheSettingAtOnce) {
+    TextLabel& caption = uiObject("Unit").addComponent<TextLabel>();
+    cam->BikeUI.speedUnitText = &caption;
+    frames(1);
+    EXPECT_EQ(caption.text, "KM/H");
+    // The settings change in the middle of a ride (from the pause menu): the next frame shows it.
+    engine->playerSettings().speedUnit = SpeedUnit::mph;
+    ++engine->playerSettings().revision;
+    bike->speed = 75;
+    frames(1);
+    EXPECT_EQ(caption.text, "MPH");
+    EXPECT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(speedIn(SpeedUnit::mph, bike->speed))));
+}
 
 struct NeedleCase {
     float rpm;
@@ -126,7 +154,7 @@ TEST_F(BikeCameraDashboard, RedrawsEveryFrameFromTheBike) {
     bike->controlMode = static_cast<int>(ControlMode::touch);
     cam->BikeAccelForward(1);
     seconds(3);
-    EXPECT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(bike->speed)));
+    EXPECT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(speedIn(SpeedUnit::kmh, bike->speed))));
     EXPECT_EQ(gearText().text, std::to_string(bike->currentGear));
     EXPECT_EQ(gearText().color, kGreen);
     EXPECT_FLOAT_EQ(cam->thisAngle, BikeCamera::needleAngleFor(bike->motorRPM));

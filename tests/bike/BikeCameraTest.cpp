@@ -233,7 +233,7 @@ TEST_F(BikeCameraRide, FieldOfViewAndSpeedReadOutFollowARealRide) {
     for (int i = 0; i < 8 * 60; ++i) {
         frames(1);
         ASSERT_FLOAT_EQ(camera->fieldOfView, BikeCamera::fieldOfViewFor(bike->speed));
-        ASSERT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(bike->speed)));
+        ASSERT_EQ(cam->BikeUI.speedText->text, std::to_string(static_cast<int>(speedIn(SpeedUnit::kmh, bike->speed))));
         widest = std::max(widest, camera->fieldOfView);
     }
     EXPECT_GT(widest, 65.0f);

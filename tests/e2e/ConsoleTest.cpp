@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConsoleErrors,
                                            BadLine{"pointer 10 high", "pointer y must be a number"},
                                            BadLine{"panel press Alpha Blended", "no panel shows a button \"Alpha Blended\""},
                                            BadLine{"material Nowhere", "no material or object \"Nowhere\""},
-                                           BadLine{"enabled Nowhere:Camera", "no object at path"}));
+                                           BadLine{"enabled Nowhere:Camera", "no object at path"},
+                                           BadLine{"setting loudness 3", "no setting named \"loudness\""},
+                                           BadLine{"setting masterVolume 300", "masterVolume takes a whole number from 0 to 100, not \"300\""},
+                                           BadLine{"bind throttle key 0 R", "R restarts the level and cannot be bound"},
+                                           BadLine{"bind throttle key 2 I", "bind needs ACTION key|pad 0|1 NAME"},
+                                           BadLine{"pad Start 2", "pad needs NAME and how far it is pushed, 0 to 1"},
+                                           BadLine{"focus away", "focus needs lost|gained"}));
 
 TEST_F(Console, HelpListsEveryCommandWithItsUsage) {
     auto run = runScript("help\n", store);

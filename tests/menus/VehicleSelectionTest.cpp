@@ -95,12 +95,14 @@ TEST_F(VehicleSelectionTest, CardsShowTheirBikesStats) {
         const auto& card = *showroom->Car_Specs[i]->gameObject().getComponent<BikeStatsCard>();
         EXPECT_EQ(card.nameText->text, stats.displayName) << i;
         EXPECT_EQ(card.powerText->text, BikeStatsCard::powerLabel(stats.power)) << i;
-        EXPECT_EQ(card.topSpeedText->text, BikeStatsCard::topSpeedLabel(stats.topSpeed)) << i;
+        EXPECT_EQ(card.topSpeedText->text, BikeStatsCard::topSpeedLabel(stats.topSpeed, SpeedUnit::kmh)) << i;
         EXPECT_EQ(card.gripText->text, BikeStatsCard::gripLabel(stats.grip)) << i;
         EXPECT_EQ(card.boostText->text, BikeStatsCard::powerLabel(stats.boost)) << i;
     }
     EXPECT_EQ(BikeStatsCard::powerLabel(119.6f), "120 hp");
-    EXPECT_EQ(BikeStatsCard::topSpeedLabel(152.6f), "153");
+    // The bike's own unit is 2.7 x m/s: 152.6 of it is 56.5 m/s.
+    EXPECT_EQ(BikeStatsCard::topSpeedLabel(152.6f, SpeedUnit::kmh), "203 km/h");
+    EXPECT_EQ(BikeStatsCard::topSpeedLabel(152.6f, SpeedUnit::mph), "126 mph");
     EXPECT_EQ(BikeStatsCard::gripLabel(1.05f), "105%");
 }
 

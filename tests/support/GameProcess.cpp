@@ -58,8 +58,9 @@ ScriptRun runScript(const std::string& script, const std::filesystem::path& stor
     return runWith("", "--headless", script, store, extraArgs);
 }
 
-ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store) {
-    return runWith(std::string("xvfb-run -a -s '-screen 0 640x480x24' ") + TARNWICK_GL_LAUNCHER, "--mute --width 320 --height 240", script, store, "");
+ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store, bool sound) {
+    const std::string launcher = std::string(sound ? "ALSOFT_DRIVERS=null " : "") + "xvfb-run -a -s '-screen 0 640x480x24' " + TARNWICK_GL_LAUNCHER;
+    return runWith(launcher, std::string(sound ? "" : "--mute ") + "--width 320 --height 240", script, store, "");
 }
 
 bool killWhenPrinted(const std::string& script, const std::string& line, const std::filesystem::path& store) {

@@ -20,8 +20,9 @@ struct ScriptRun {
 
 /// Runs `tarnwick --headless --store STORE --script FILE` with `script` written to FILE.
 ScriptRun runScript(const std::string& script, const std::filesystem::path& store, const std::string& extraArgs = "");
-/// The same in a small muted window on a virtual display of its own (xvfb-run).
-ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store);
+/// The same in a small muted window on a virtual display of its own (xvfb-run); with `sound`, the game
+/// sounds through OpenAL Soft's null output instead of being muted.
+ScriptRun runWindowedScript(const std::string& script, const std::filesystem::path& store, bool sound = false);
 /// Runs the script headless until it prints the whole line `line`, then kills the game with SIGKILL,
 /// as a phone ends an app; true when the line came and the kill is what ended the game.
 bool killWhenPrinted(const std::string& script, const std::string& line, const std::filesystem::path& store);

@@ -92,8 +92,6 @@ int runWindowed(Engine& engine, const CommandLine& options) {
         return 1;
     }
     connectGameToDevice(engine, *session->device, options);
-    // The page picks the quality and render scale for the device (or takes the player's from the address).
-    engine.renderSettings() = options.render;
     // The page shows its hints by scene ("tap to start" over the splash).
     engine.sceneSetup.push_back([](Scene& scene) { pageScene(scene.name().c_str()); });
     if (engine.scene()) pageScene(engine.scene()->name().c_str());

@@ -143,7 +143,7 @@ void AudioDevice::mirror(const AudioSource& src, Mirror& m, float dt) {
         m.playCount = -1;
     }
     m.fadeIn = std::min(1.0f, m.fadeIn + dt / kCrossfadeSeconds);
-    alSourcef(m.source, AL_GAIN, src.mute ? 0.0f : std::max(0.0f, src.volume) * m.fadeIn);
+    alSourcef(m.source, AL_GAIN, src.mute ? 0.0f : std::max(0.0f, src.volume) * m.fadeIn * effectsVolume());
     alSourcef(m.source, AL_PITCH, std::clamp(src.pitch, 0.05f, 4.0f));
     alSourcei(m.source, AL_LOOPING, src.loop ? AL_TRUE : AL_FALSE);
     place(m.source, src);
@@ -212,11 +212,11 @@ void AudioDevice::syncMusic(const Music* wanted, float dt) {
         // Whatever the level, a fade in or a change of volume takes `fade` seconds.
         const float volume = clamp01(wanted->volume);
         music_.gain = moveTowards(music_.gain, volume, std::max(volume, 0.01f) * dt / fade);
-        alSourcef(music_.source, AL_GAIN, music_.gain);
+        alSourcef(music_.source, AL_GAIN, music_.gain * musicVolume());
     }
     if (fadingMusic_.source) {
         fadingMusic_.gain = moveTowards(fadingMusic_.gain, 0.0f, fadingMusic_.fadeRate * dt);
-        alSourcef(fadingMusic_.source, AL_GAIN, fadingMusic_.gain);
+        alSourcef(fadingMusic_.source, AL_GAIN, fadingMusic_.gain * musicVolume());
         if (fadingMusic_.gain == 0.0f) release(fadingMusic_);
     }
 }
@@ -248,7 +248,7 @@ void AudioDevice::startVoices(const AudioSource& src, Mirror& m) {
         if (!voice.clip || src.mute) continue;
         ALuint v = freeVoice();
         alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer(*voice.clip)));
-        alSourcef(v, AL_GAIN, std::max(0.0f, src.volume * voice.volume));
+        alSourcef(v, AL_GAIN, std::max(0.0f, src.volume * voice.volume) * effectsVolume());
         alSourcef(v, AL_PITCH, std::clamp(src.pitch, 0.05f, 4.0f));
         alSourcei(v, AL_LOOPING, AL_FALSE);
         place(v, src);
@@ -290,8 +290,18 @@ void AudioDevice::sync(const Scene& scene, Vec3 listenerPosition, Quat listenerR
     const ALfloat orientation[6] = {forward.x, forward.y, -forward.z, up.x, up.y, -up.z};
     alListener3f(AL_POSITION, listenerPosition.x, listenerPosition.y, -listenerPosition.z);
     alListenerfv(AL_ORIENTATION, orientation);
-    alListenerf(AL_GAIN, paused_ ? 0.0f : std::clamp(engine_.listenerVolume, 0.0f, 1.0f));
+    alListenerf(AL_GAIN, paused_ ? 0.0f : engine_.listenerGain());
 }
+
+float AudioDevice::listenerGain() const {
+    ALfloat gain = 0.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
+float AudioDevice::effectsVolume() const { return clamp01(engine_.playerSettings().effectsVolume); }
+
+float AudioDevice::musicVolume() const { return clamp01(engine_.playerSettings().musicVolume); }
 
 void AudioDevice::setPaused(bool paused) {
     if (paused == paused_) return;
@@ -301,7 +311,7 @@ void AudioDevice::setPaused(bool paused) {
         auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
         if (pause && resume) (paused ? pause : resume)(device_);
     }
-    alListenerf(AL_GAIN, paused_ ? 0.0f : std::clamp(engine_.listenerVolume, 0.0f, 1.0f));
+    alListenerf(AL_GAIN, paused_ ? 0.0f : engine_.listenerGain());
 }
 
 void AudioDevice::forgetSources() {

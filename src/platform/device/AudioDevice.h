@@ -4,7 +4,8 @@
 // source that changes clip crossfades to it rather than cutting. The scene's
 // Music plays on its own pair of sources that fade between tunes and outlive
 // scene changes. The listener follows the drawing camera; its gain is
-// engine.listenerVolume.
+// engine.listenerGain() (the pause rule's volume under the player's master
+// volume), and the player's effects and music volumes scale the sources.
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -50,6 +51,8 @@ public:
     void forgetSources();
     /// Sources currently mirrored, for tests.
     size_t mirrored() const { return sources_.size(); }
+    /// The gain the device's listener has now, as OpenAL holds it (scripts check the volumes reach it).
+    float listenerGain() const;
     /// The tune playing (or fading in), for tests; null when none is.
     const AudioClip* music() const { return music_.clip; }
 
@@ -88,6 +91,9 @@ private:
     void startVoices(const AudioSource& source, Mirror& m);
     ALuint freeVoice();
     static void place(ALuint source, const AudioSource& from);
+    /// The player's share of full level for sound sources and for the music, 0..1.
+    float effectsVolume() const;
+    float musicVolume() const;
 
     Engine& engine_;
     ALCdevice* device_ = nullptr;

@@ -298,7 +298,17 @@ void DesktopDevice::pointerEvent(long pointer, bool down, float windowX, float w
     }
 }
 
+void DesktopDevice::pushFocusEvent(bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
 void DesktopDevice::focusChanged(bool focused) {
+    // The game decides what losing the focus means (a ride pauses, when the player wants that).
+    engine_.input().setFocused(focused);
     if (!focused) {
         // Keys and fingers lifted while away would never send their release.
         engine_.input().releaseAll();

@@ -77,12 +77,17 @@ public:
     void drawableSize(int& width, int& height) const;
     /// True when the game sounds through a device.
     bool hasAudio() const { return audio_ != nullptr; }
+    /// The sound device, or null when the game is silent (--mute, or no device).
+    const AudioDevice* audio() const { return audio_.get(); }
     /// Which button each pointer holds.
     const PointerRouter& pointers() const { return pointers_; }
     /// Lets the game add sprites (its particles) to each frame's 3D view.
     void setBillboardSource(BillboardSource source);
     /// The 3D pass, with what the last frame drew.
     const SceneRenderer& sceneRenderer() const { return *scene_; }
+    /// Queues the window system's event for the window gaining or losing the focus, so the next frame
+    /// takes it in as it takes a real one (scripts and tests of what focus loss does).
+    void pushFocusEvent(bool focused);
 
 private:
     DesktopDevice(Engine& engine, const DesktopOptions& options);

@@ -1,15 +1,19 @@
 #pragma once
 // Keyboard, mouse and game-controller state from SDL events, written to the
-// engine's named Input once a frame: keys by name, the "Horizontal",
-// "Vertical", "Mouse X" and "Mouse Y" axes and the "Jump" and "Fire1" buttons;
-// the pad's Start, B or right shoulder, Y and Back are the buttons "Pause",
-// "Boost", "Camera" and "Reset".
+// engine's named Input: keys by name as they go down and up, the pad's
+// controls by name once a frame ("A", "Start", "RightTrigger",
+// "LeftStickLeft", ...), both through the input map, which turns the bound
+// ones into the ride's axes and buttons; and the "Mouse X" and "Mouse Y"
+// axes and the "Fire1" button (left mouse button or the pad's X).
 
 #include <SDL.h>
 
+#include <array>
+#include <span>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tw {
 
@@ -36,20 +40,24 @@ public:
 
     /// The Input name of an SDL key, or "" for keys the game does not name.
     static std::string keyName(SDL_Scancode code);
+    /// Every pad control the mapper reads, by its Input name.
+    static std::span<const std::string_view> padControls();
+    static constexpr size_t kPadControlCount = 24;
 
 private:
-    bool held(SDL_Scancode code) const { return keys_.count(code) > 0; }
     float stick(SDL_GameControllerAxis axis) const;
     bool pad(SDL_GameControllerButton button) const;
+    /// How far the pad control at `index` of padControls() is pushed, 0..1.
+    float padTravel(size_t index) const;
 
-    std::set<SDL_Scancode> keys_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     float mouseDx_ = 0, mouseDy_ = 0;
     bool leftMouse_ = false;
     /// What apply() last wrote, so it writes only what the player changed.
     struct Sent {
-        float horizontal = 0, vertical = 0, mouseX = 0, mouseY = 0;
-        bool jump = false, fire = false, pause = false, boost = false, camera = false, reset = false;
+        float mouseX = 0, mouseY = 0;
+        bool fire = false;
+        std::array<float, kPadControlCount> pad{};
     };
     Sent sent_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // What each quality level draws: the concrete numbers behind "low",
-// "medium" and "high".
+// "medium" and "high", and what the player's shadow choices change of them.
 
 #include "platform/RenderSettings.h"
 #include "platform/device/ShadowMap.h"
@@ -17,6 +17,8 @@ struct RenderProfile {
     bool trilinear = false;
 
     static RenderProfile forQuality(RenderQuality quality);
+    /// The quality level's profile with the player's shadow choices laid over it.
+    static RenderProfile forSettings(const RenderSettings& settings);
 };
 
 }  // namespace tw

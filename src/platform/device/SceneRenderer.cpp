@@ -149,7 +149,7 @@ bool SceneRenderer::init(Engine& engine, std::string& error) {
     resources_ = std::make_unique<GpuResources>();
     resources_->prepareTextures(engine.assets());
     // The shadow map of the starting quality is made now, so a driver that refuses it says so at once.
-    RenderProfile profile = RenderProfile::forQuality(engine.renderSettings().quality);
+    RenderProfile profile = RenderProfile::forSettings(engine.renderSettings());
     return profile.shadowTaps == 0 || shadow_.prepare(profile.shadow, error);
 }
 
@@ -236,7 +236,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     Frame f;
     f.cameraPos = cameraPos;
     f.look = readSceneLook(scene.environment, camera, sun_);
-    f.profile = RenderProfile::forQuality(settings.quality);
+    f.profile = RenderProfile::forSettings(settings);
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     float nearClip = std::max(0.01f, camera->nearClip);
     float farClip = std::max(nearClip + 0.1f, camera->farClip);
