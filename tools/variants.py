@@ -11,6 +11,8 @@ description holds:
                      in file order, as bikes 1, 2, ... of the variant
     "surface"        the tag every road and ground of every level gets (the tyres' surface table
                      picks grip, sounds and spray by it)
+    "groundSurface"  the tag the open ground off the road gets instead, when it rides differently
+                     (deep snow beside a packed snow road)
     "roadMaterial", "groundMaterial", "waterMaterial"
                      the materials of the road slabs, of the ground planes and of the water under
                      the levels that have no ground
@@ -37,6 +39,7 @@ VARIANTS = ROOT / "assets" / "variants"
 SCENES = ROOT / "assets" / "scenes"
 
 ROAD_TAGS = {"street", "dirt", "snow"}
+GROUND_TAGS = {"ground", "deepsnow"}
 TRACK_MATERIALS = {"TrackGround1", "TrackGround2", "TrackGround3"}
 BIKE_PATH = re.compile(r"^Bikes/Bike\d+$")
 SNOWFALL_LIFETIME = 600.0  # seconds; the box wraps, so a flake only needs replacing now and then
@@ -63,9 +66,11 @@ def redress_tracks(tracks, variant):
     """Every road slab and ground plane takes the variant's surface tag and material; the water too."""
     for o in walk(tracks["children"]):
         renderers = [c for c in o.get("components", []) if c["type"] == "MeshRenderer"]
-        if o.get("tag") in ROAD_TAGS:
-            o["tag"] = variant["surface"]
-            key = "groundMaterial" if o["name"] == "Ground" else "roadMaterial"
+        tag = o.get("tag")
+        if tag in ROAD_TAGS or tag in GROUND_TAGS:
+            ground = tag in GROUND_TAGS or o["name"] == "Ground"
+            o["tag"] = variant.get("groundSurface", variant["surface"]) if tag in GROUND_TAGS else variant["surface"]
+            key = "groundMaterial" if ground else "roadMaterial"
             for r in renderers:
                 if r["fields"].get("material") in TRACK_MATERIALS:
                     r["fields"]["material"] = variant[key]

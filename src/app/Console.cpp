@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/ReplayCommands.h"
 #include "app/SettingsCommands.h"
 #include "bike/Autopilot.h"
 #include "platform/Button.h"
@@ -15,6 +16,7 @@
 #include "platform/InputMap.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
+#include "platform/device/CanvasLayout.h"
 
 namespace tw {
 
@@ -101,6 +103,14 @@ std::string waitRange() { return "0 to " + std::to_string(static_cast<long>(Cons
 
 std::string framesRange() { return "a whole number from 0 to " + std::to_string(Console::kMaxFrames); }
 
+/// A stored value as `store` prints it; a long text (a ghost, a kept ride) shows its start and its length.
+std::string shownValue(const std::string& value) {
+    constexpr size_t kLongest = 120;
+    constexpr size_t kShownStart = 40;
+    if (value.size() <= kLongest) return value;
+    return value.substr(0, kShownStart) + "...\" (" + std::to_string(value.size() - 2) + " characters)";
+}
+
 std::string showTime(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -170,6 +180,7 @@ void Console::addBuiltInCommands() {
         "drags on the scene's first drag receiver, moving Mouse X and Mouse Y by DX, DY each frame until drag end",
         &Console::cmdDrag);
     add("panel", "panel | panel press LABEL", "lists the buttons of the panels shown, or presses one", &Console::cmdPanel);
+    addReplayCommands(*this, engine_);
     addCommand("echo", "echo TEXT", "prints TEXT", [this](std::string_view rest) { print(std::string(rest)); });
 }
 
@@ -356,11 +367,11 @@ void Console::cmdStore(std::string_view rest) {
     auto [verb, args] = word(rest);
     SettingsStore& store = engine_.store();
     if (verb == "dump") {
-        for (const auto& [key, value] : store.dump()) print(key + " = " + value);
+        for (const auto& [key, value] : store.dump()) print(key + " = " + shownValue(value));
     } else if (verb == "get") {
         if (args.empty()) throw ConsoleError("store get needs a key");
         for (const auto& [key, value] : store.dump())
-            if (key == args) return print(key + " = " + value);
+            if (key == args) return print(key + " = " + shownValue(value));
         print(std::string(args) + " = (unset)");
     } else if (verb == "set") {
         auto [key, value] = word(args);
@@ -460,7 +471,11 @@ void Console::cmdPointer(std::string_view rest) {
     if (!rest.empty()) {
         auto [x, y] = word(rest);
         if (x.empty() || y.empty()) throw ConsoleError("pointer needs X Y (pixels from the bottom left)");
-        input.setPointer({static_cast<float>(number(x, "pointer x")), static_cast<float>(number(y, "pointer y")), 0.0f});
+        const Vec3 pixel{static_cast<float>(number(x, "pointer x")), static_cast<float>(number(y, "pointer y")), 0.0f};
+        input.setPointer(pixel);
+        // As the device does: the same point on the canvas, where the on-screen controls read it.
+        const Vec3 screen = input.screenSize();
+        input.setCanvasPointer(CanvasViewport::fit(static_cast<int>(screen.x), static_cast<int>(screen.y)).toCanvas(pixel.x, pixel.y));
     }
     Vec3 at = input.pointer(), screen = input.screenSize();
     print("pointer = " + vec.show(&at) + " on " + vec.show(&screen));

@@ -3,6 +3,7 @@
 #include "bike/AutopilotTypes.h"
 #include "bike/BikeTypes.h"
 #include "bike/CameraTypes.h"
+#include "bike/ReplayTypes.h"
 #include "bike/RiderTypes.h"
 #include "level/LevelTypes.h"
 #include "level/TrackTriggerTypes.h"
@@ -27,6 +28,7 @@ void setUpGame(Engine& engine) {
     registerBikeCameraTypes(types);
     registerRiderTypes(types);
     registerAutopilotTypes(types);
+    registerReplayTypes(types);
     registerWorldTypes(types);
     registerMenusTypes(types);
     installPhysics(engine);

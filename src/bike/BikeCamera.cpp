@@ -65,6 +65,7 @@ void BikeCamera::start() {
 }
 
 void BikeCamera::follow(Transform* bike) {
+    if (bike != target) shake_.stop();
     target = bike;
     readBike();
     if (!bikeScript) return;
@@ -89,6 +90,7 @@ void BikeCamera::update() {
     if (auto* camera = gameObject().getComponent<Camera>()) camera->fieldOfView = fieldOfViewFor(bikeScript->speed);
     if (engine().input().keyDownFor(RideAction::camera)) CameraSwitch();
     placeCamera();
+    shake();
 }
 
 void BikeCamera::applySettings() {
@@ -117,6 +119,19 @@ void BikeCamera::placeCamera() {
     else followStep();
 }
 
+void BikeCamera::shake() {
+    // The crash view holds its place and only turns to the rider.
+    if (bikeScript->crash || !myRigidbody) {
+        shake_.stop();
+        shakeOffset_ = Vec3::zero();
+        return;
+    }
+    // A reset's lift is the player's own doing, not a hit.
+    shakeOffset_ = shake_.step(myRigidbody->velocity(), engine().time().deltaTime, restTime == 0.0f);
+    // Every view places the camera afresh each frame, so the offset never adds up.
+    transform().setPosition(transform().position() + shakeOffset_);
+}
+
 void BikeCamera::followStep() {
     float yaw = smoothDampAngle(transform().eulerAngles().y, target->eulerAngles().y, yVelocity, smooth,
                                 engine().time().deltaTime);
@@ -138,7 +153,8 @@ void BikeCamera::crashView() {
     // Held in the world: the camera's parent (the level controller's object) keeps following the bike.
     if (!watching_) {
         watching_ = true;
-        crashStand_ = transform().position();
+        // Where the view itself stood, without the last frame's shake.
+        crashStand_ = transform().position() - shakeOffset_;
     }
     transform().setPosition(crashStand_);
     if (!BikerMan) return;

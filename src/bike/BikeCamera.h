@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "bike/CameraShake.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/ReflectFwd.h"
@@ -106,6 +107,8 @@ public:
     static float fieldOfViewFor(float speed);
     /// Tachometer needle angle for an engine speed.
     static float needleAngleFor(float motorRPM);
+    /// The shake added to the camera's position in the last frame (zero when still).
+    Vec3 shakeOffset() const { return shakeOffset_; }
 
 private:
     void readBike();
@@ -116,12 +119,16 @@ private:
     void followStep();
     void fixedView(int k);
     void crashView();
+    void shake();
     void showGear();
     void setParticles(bool on);
 
     /// Where the crash view stands, in the world, while `watching_`.
     Vec3 crashStand_;
     bool watching_ = false;
+    /// Jolts of the followed bike's body shake the camera a little.
+    CameraShake shake_;
+    Vec3 shakeOffset_;
     /// The settings revision applied last; none yet before the first frame.
     std::optional<unsigned> settingsSeen_;
     /// The default view applied last.

@@ -34,6 +34,7 @@ constexpr Vec3 kAirCentreOfMass{0.0f, 0.2f, 0.0f};
 constexpr Vec3 kAirDownForce{0.0f, -10000.0f, 0.0f};
 constexpr float kBrakeLightOn = 8.0f;
 constexpr float kBoostExhaustRate = 50.0f;
+constexpr float kRollingFadeSpeed = 1.0f;  // metres per second
 
 void setVolume(AudioSource& source, float volume) { source.volume = clamp01(volume); }
 
@@ -331,6 +332,7 @@ void BikeControl::groundContact(int i) {
     float target = w.startPos.y - travel;
     if (contact) {
         surfaceEffects(i, hit);
+        rollingResistance(hit);
         const float d = dot(w.wheel->position() - hit.point, transform().up());
         target = clamp(p.y - (d - w.collider->radius), w.startPos.y - travel, w.startPos.y + travel);
         myRigidbody->angularDrag = crash ? 0.0f : kRidingAngularDrag;
@@ -536,6 +538,16 @@ float BikeControl::surfaceGrip(const WheelComponent& w) const {
     if (!w.collider->getGroundHit(hit)) return 1.0f;
     const HitGround* ground = surfaceOf(hit);
     return ground ? ground->grip : 1.0f;
+}
+
+void BikeControl::rollingResistance(const WheelHit& hit) {
+    const HitGround* ground = surfaceOf(hit);
+    if (!ground || ground->rolling <= 0.0f || hit.force <= 0.0f) return;
+    const float along = dot(myRigidbody->velocity(), hit.forwardDir);
+    // Fades in over the first metre per second, so a bike at rest is not rocked to and fro about zero.
+    const float share = clamp(std::fabs(along) / kRollingFadeSpeed, 0.0f, 1.0f);
+    const float push = ground->rolling * hit.force * share * (along > 0.0f ? -1.0f : 1.0f);
+    myRigidbody->addForce(hit.forwardDir * push, ForceMode::Force);
 }
 
 void BikeControl::wheelParticlesOff(int i) {

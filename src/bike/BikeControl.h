@@ -157,6 +157,8 @@ private:
     const HitGround* surfaceOf(const WheelHit& hit) const;
     /// The grip the ground under `w` left its tyre in the last physics step; 1 off the ground.
     float surfaceGrip(const WheelComponent& w) const;
+    /// Holds the bike back by the rolling resistance of the ground `hit` touched.
+    void rollingResistance(const WheelHit& hit);
     void wheelParticlesOff(int i);
     void engineSound();
     GameObject* wheelParticle(int i);

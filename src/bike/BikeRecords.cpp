@@ -48,7 +48,8 @@ void HitGround::describe(FieldsBuilder<HitGround>& b) {
         .field("brakeSound", &HitGround::brakeSound)
         .field("groundSound", &HitGround::groundSound)
         .field("brakeColor", &HitGround::brakeColor)
-        .field("grip", &HitGround::grip);
+        .field("grip", &HitGround::grip)
+        .field("rolling", &HitGround::rolling);
 }
 
 void BikeSetting::describe(FieldsBuilder<BikeSetting>& b) {

@@ -104,6 +104,9 @@ struct HitGround {
     /// Share of the tyres' grip this surface leaves them: 1 full, less on loose or slippery ground.
     /// A bike's own table says it per surface, so studded tyres can keep more of it on snow.
     float grip = 1.0f;
+    /// Rolling resistance: the share of a wheel's load that holds it back on this surface. A smooth
+    /// road takes none; rough ground beside it takes enough that riding off the road costs time.
+    float rolling = 0.0f;
 
     static void describe(FieldsBuilder<HitGround>& b);
 };

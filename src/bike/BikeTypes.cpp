@@ -30,7 +30,7 @@ void limitFields(TypeRegistry& registry) {
         .range("maxWheelie", 0, 90)
         .atLeast("speedWheelie", 0);
     // No surface gives a tyre grip it does not have; none takes away more than all of it.
-    registry.limits<HitGround>().range("grip", 0, 1);
+    registry.limits<HitGround>().range("grip", 0, 1).range("rolling", 0, 1);
     registry.limits<WheelSetting>().range("Radius", 1e-3, 100).atLeast("Weight", 1e-3).atLeast("Distance", 0);
     // The particle pool and the skid-mark ring are allocated up front: a huge count is a huge allocation.
     registry.limits<ParticleSystem>()
@@ -41,7 +41,8 @@ void limitFields(TypeRegistry& registry) {
         .atLeast("startSpeed", 0)
         .atLeast("spread", 0)
         .atLeast("boxSize", 0)
-        .atLeast("sway", 0);
+        .atLeast("sway", 0)
+        .range("inheritVelocity", 0, 1);
     registry.limits<Skidmarks>().range("maxMarks", 1, 100000).atLeast("markWidth", 0).atLeast("minDistance", 0);
     registry.limits<WheelSkidmarks>().atLeast("startSlipValue", 0);
 }

@@ -64,7 +64,7 @@ void ParticleSystem::spawnOne() {
     const Quat rotation = transform().rotation();
     LiveParticle p;
     p.position = transform().position() + rotation * inBox;
-    p.velocity = rotation * dir * startSpeed;
+    p.velocity = rotation * dir * startSpeed + emitterVelocity_ * clamp01(inheritVelocity);
     p.color = startColor;
     p.size = startSize;
     p.phase = random01() * 6.2831853f;
@@ -85,6 +85,11 @@ void ParticleSystem::update() {
     const bool wrapping = wrap && (boxSize.x > 0.0f || boxSize.y > 0.0f || boxSize.z > 0.0f);
     const Vec3 centre = transform().position();
     const Quat rotation = transform().rotation();
+    if (dt > 0.0f) {
+        emitterVelocity_ = positionKnown_ ? (centre - lastPosition_) / dt : Vec3::zero();
+        lastPosition_ = centre;
+        positionKnown_ = true;
+    }
     for (size_t i = 0; i < particles_.size();) {
         LiveParticle& p = particles_[i];
         p.age += dt;
@@ -125,6 +130,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& b) {
         .field("wrap", &ParticleSystem::wrap)
         .field("sway", &ParticleSystem::sway)
         .field("prewarm", &ParticleSystem::prewarm)
+        .field("inheritVelocity", &ParticleSystem::inheritVelocity)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop)
         .op("Clear", &ParticleSystem::clear);

@@ -57,6 +57,9 @@ public:
     float sway = 0.0f;
     /// Starting to emit fills the whole pool at once, at every age, as if it had been running for a while.
     bool prewarm = false;
+    /// Share of the emitter's own velocity a new particle starts with, 0 .. 1: dust thrown up by a
+    /// moving wheel travels on with it for a moment instead of standing where it left the tyre.
+    float inheritVelocity = 0.0f;
 
     /// Starts emitting.
     void play();
@@ -85,6 +88,10 @@ private:
     float random01();
 
     std::vector<LiveParticle> particles_;
+    /// How fast the emitter moved over the last frame, and where it was then.
+    Vec3 emitterVelocity_;
+    Vec3 lastPosition_;
+    bool positionKnown_ = false;
     float spawnDebt_ = 0.0f;
     std::uint32_t seed_ = 0x9e3779b9u;
 };

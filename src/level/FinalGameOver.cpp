@@ -6,6 +6,7 @@
 #include "platform/Reflect.h"
 #include "platform/TextLabel.h"
 #include "progress/Progress.h"
+#include "progress/ReplayKeys.h"
 
 namespace tw {
 
@@ -42,9 +43,29 @@ void FinalGameOver::onDestroy() {
 
 void FinalGameOver::start() {
     if (inRide) return;
+    if (backFromReplay()) {
+        // The outcome was paid and unlocked when the ride ended; the replay changed nothing.
+        showLabels();
+        showPanel();
+        return;
+    }
     addToTotalEarning(engine().store(), engine().store().getInt(keys::Earning));
     showLabels();
     showOutcome();
+}
+
+bool FinalGameOver::backFromReplay() {
+    SettingsStore& store = engine().store();
+    if (store.getInt(replaykeys::Review) != 1) return false;
+    store.setInt(replaykeys::Review, 0);
+    return true;
+}
+
+void FinalGameOver::showPanel() {
+    const std::string outcome = engine().store().getString(keys::GameOver);
+    if (outcome == outcomes::TimeUp) setActive(timeUp, true);
+    if (outcome == outcomes::Crash) setActive(crash, true);
+    if (outcome == outcomes::LevelComplete) setActive(levelComplete, true);
 }
 
 void FinalGameOver::showLabels() {

@@ -83,6 +83,10 @@ private:
 
     void showLabels();
     void showOutcome();
+    /// True (once) when the player comes back from a replay of the ride whose outcome is shown.
+    bool backFromReplay();
+    /// The outcome's panel alone: no money, no unlock, no sound, no prompt.
+    void showPanel();
     void completeLevel();
     void skipLevel();
     void playOnce(AudioClip* clip);

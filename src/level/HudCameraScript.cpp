@@ -33,7 +33,21 @@ void setAnimatorEnabled(GameObject* object, bool enabled) {
 
 }  // namespace
 
-void HudCameraScript::awake() { instance = this; }
+void HudCameraScript::awake() {
+    instance = this;
+    settleMissingChoices();
+}
+
+void HudCameraScript::settleMissingChoices() {
+    SettingsStore& store = engine().store();
+    // The camera follows and the track triggers count by these keys themselves, at their own start.
+    // Only a key never written is filled in: a choice the player made stays theirs.
+    for (std::string_view key : {keys::Vehicle, keys::Level}) {
+        if (store.getInt(key) != 0) continue;
+        engine().log().info("HudCameraScript: no \"" + std::string(key) + "\" chosen yet; riding 1");
+        store.setInt(key, 1);
+    }
+}
 
 void HudCameraScript::onDestroy() {
     if (instance == this) instance = nullptr;
@@ -272,7 +286,11 @@ void HudCameraScript::LevelComplete() {
 
 Routine HudCameraScript::finish() {
     co_await WaitSeconds{2.0f};
-    writeCompleteOutcome(engine().store(), mytime, &ride_);
+    // One commit: the outcome, the records and, when the ride becomes the level's ghost, the ghost.
+    SettingsStore::Batch together(engine().store());
+    const RideResult result = writeCompleteOutcome(engine().store(), mytime, &ride_);
+    // The ride recorder beside this controller keeps the best ride (or the first) as the level's ghost.
+    gameObject().sendMessage(result.newBest ? "KeepAsGhost" : "KeepIfNoGhost");
     engine().scenes().loadAsync(scenes::GameOver);
 }
 

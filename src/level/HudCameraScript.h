@@ -136,6 +136,8 @@ public:
     int requiredScore() const;
     /// This ride for the player's records; every outcome writer of the ride passes it on.
     RideRecord& rideRecord() { return ride_; }
+    /// The bike has crossed the finish (LevelComplete has run) in this ride.
+    bool finishing() const { return finishing_; }
 
     void awake() override;
     void start() override;
@@ -151,6 +153,9 @@ private:
 
     /// 0-based index of the choice stored under `key` in a list of `count` entries.
     int chosenIndex(std::string_view key, size_t count) const;
+    /// A direct start with no choice of bike or level stored (a fresh store, a demo) rides the first
+    /// of each; storing that before anything starts makes every reader of the keys agree on it.
+    void settleMissingChoices();
     /// True when the scene gives every list and reference the set-up needs; logs what is missing.
     bool hasRideSetUp() const;
     void showTrack(const LevelInfo& info);

@@ -35,6 +35,8 @@ public:
     bool keyUp(std::string_view name) const { return contains(keysUp_, name); }
     /// Pointer position in window pixels, origin bottom-left.
     Vec3 pointer() const { return pointer_; }
+    /// The same point on the 1280 x 720 user-interface canvas (see UIRect), where on-screen controls sit.
+    Vec3 canvasPointer() const { return canvasPointer_; }
     /// A key bound to `action` is held, or went down this frame.
     bool keyHeldFor(RideAction action) const;
     bool keyDownFor(RideAction action) const;
@@ -58,6 +60,7 @@ public:
     void setButton(std::string_view name, bool held);
     void setKey(std::string_view name, bool held);
     void setPointer(Vec3 position) { pointer_ = position; }
+    void setCanvasPointer(Vec3 position) { canvasPointer_ = position; }
     /// A pad control's travel, 0..1; a control pushed past half way counts as pressed.
     void setPad(std::string_view control, float value);
     void setFocused(bool focused);
@@ -78,6 +81,7 @@ private:
     std::map<std::string, float, std::less<>> pad_;
     NameSet padHeld_, padDown_, padUp_;
     Vec3 pointer_;
+    Vec3 canvasPointer_;
     InputBindings bindings_;
     bool focused_ = true;
     bool lostFocus_ = false;

@@ -7,8 +7,12 @@
 #include "BikeFixture.h"
 
 #include "bike/Autopilot.h"
+#include "bike/GhostRider.h"
+#include "bike/RideRecorder.h"
+#include "bike/RideStore.h"
 #include "level/HudCameraScript.h"
 #include "progress/Progress.h"
+#include "progress/ReplayKeys.h"
 #include "world/GetPoints.h"
 
 #include <atomic>
@@ -158,6 +162,29 @@ TEST_F(RidingAllocation, AWholeSnowRideFrameWithTheSnowFallingAllocatesNothing) 
     ASSERT_GT(bike->speed, 30.0f) << "riding, not standing";
     ASSERT_NE(scene().find("HudCamera/Snowfall"), nullptr);
     EXPECT_EQ(countFrames(300), 0);
+}
+
+TEST_F(RidingAllocation, RecordingTheRideWithTheGhostRidingBesideItAllocatesNothing) {
+    // The first seconds of this ride become the level's ghost; the same ride starts again beside it.
+    runSeconds(*engine, 15.0f);
+    auto* recorder = scene().find("HudCamera")->getComponent<RideRecorder>();
+    ASSERT_NE(recorder, nullptr);
+    RideRecording first = recorder->ride();
+    first.finish = first.duration();
+    storeRide(engine->store(), replaykeys::ghostKey("Gameplay", 1), first);
+    HudCameraScript* hud = startGameplay(*engine, 1, 1);
+    ASSERT_NE(hud, nullptr);
+    hud->ActiveCam();
+    Autopilot::engage(*engine->scene()).On();
+    runSeconds(*engine, 8.0f);  // past the first pickups, as above
+    recorder = scene().find("HudCamera")->getComponent<RideRecorder>();
+    GhostRider* ghost = scene().find("Ghost")->getComponent<GhostRider>();
+    ASSERT_TRUE(ghost->hasGhost);
+
+    const int before = recorder->snapshots;
+    EXPECT_EQ(countFrames(240), 0);
+    EXPECT_EQ(recorder->snapshots - before, 4 * RideRecording::kRate) << "recording all along";
+    EXPECT_TRUE(ghost->parts.root->gameObject().activeSelf()) << "and the ghost riding";
 }
 
 TEST_F(RidingAllocation, SmashingAPropAllocatesNothingOnceTheFirstHasWarmedUp) {

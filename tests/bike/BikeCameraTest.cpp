@@ -4,6 +4,7 @@
 
 #include "BikeCameraFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bike/BikeAnimation.h"
@@ -205,6 +206,62 @@ TEST_F(BikeCameraCrash, StaysWhereItIsAndWatchesTheRiderUntilTheCrashEnds) {
     const Transform& view = *(*cam->cameraSwitchView)[0];
     EXPECT_NE(camTransform().position(), stand);
     EXPECT_NEAR(distance(camTransform().position(), view.position()), 0.0f, 1e-3f);
+}
+
+using BikeCameraShake = BikeCameraFixture;
+
+TEST_F(BikeCameraShake, AHardJoltOfTheBodyShakesTheViewBrieflyAndRidingDoesNot) {
+    // Full throttle away from a standstill and up through the gears: no shake.
+    input().setAxis("Vertical", 1);
+    for (int i = 0; i < 180; ++i) {
+        frames(1);
+        ASSERT_EQ(cam->shakeOffset(), Vec3::zero()) << "frame " << i << ", speed " << bike->speed;
+    }
+    input().setAxis("Vertical", 0);
+    struct Jolt {
+        Vec3 change;  // m/s, within one frame
+        bool shakes;
+    };
+    // A bump stays below the threshold; a hard landing (falling fast, stopped by the ground) does not.
+    for (Jolt j : {Jolt{{0, -1.5f, 0}, false}, Jolt{{0, -9.0f, 0}, true}}) {
+        body().setVelocity(body().velocity() + j.change);
+        float largest = 0;
+        for (int i = 0; i < 3; ++i) {
+            frames(1);
+            largest = std::max(largest, length(cam->shakeOffset()));
+        }
+        EXPECT_EQ(largest > 0.0f, j.shakes) << j.change.y;
+        EXPECT_LE(largest, 0.12f + 1e-4f) << "a touch, not a quake";
+        // Quickly damped: still within a second.
+        seconds(1);
+        EXPECT_EQ(cam->shakeOffset(), Vec3::zero()) << j.change.y;
+    }
+    // Position only: the chase view's pitch stays fixed and no roll comes in.
+    body().setVelocity(body().velocity() + Vec3{0, -9.0f, 0});
+    frames(2);
+    ASSERT_GT(length(cam->shakeOffset()), 0.0f);
+    EXPECT_NEAR(camTransform().eulerAngles().x, cam->Angle, 1e-3f);
+    EXPECT_NEAR(camTransform().right().y, 0.0f, 1e-4f);
+}
+
+TEST_F(BikeCameraShake, ACrashMidShakeHoldsTheViewStillWhereItStood) {
+    seconds(1);
+    if (auto* rider = bike->gameObject().getComponent<BikeAnimation>()) rider->setEnabled(false);
+    body().setVelocity({0, -9.0f, 0});
+    frames(2);
+    const Vec3 offset = cam->shakeOffset();
+    ASSERT_GT(length(offset), 0.0f);
+    const Vec3 unshaken = camTransform().position() - offset;
+    bike->crash = true;
+    body().setVelocity({0, 4, 6});  // thrown: another hard jolt, now while crashed
+    frames(1);
+    const Vec3 stand = camTransform().position();
+    EXPECT_NEAR(distance(stand, unshaken), 0.0f, 1e-4f);
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        ASSERT_EQ(camTransform().position(), stand) << "frame " << i;
+        ASSERT_EQ(cam->shakeOffset(), Vec3::zero()) << "frame " << i;
+    }
 }
 
 struct FovCase {

@@ -267,6 +267,38 @@ TEST_F(BikeDrive, SnowTakesItsShareOfBothTyresGripAndTheBikeStopsLater) {
     EXPECT_GT(onSnow, onStreet * 1.15f) << "street " << onStreet << " m, snow " << onSnow << " m";
 }
 
+TEST_F(BikeDrive, RoughGroundHoldsTheBikeBackWithTheSameInputAsOnTheRoad) {
+    // From a standstill on the street and on the rough ground beside it: the same full throttle
+    // for five seconds, then the same five seconds rolling with the throttle shut.
+    struct Ride {
+        float top = 0;
+        float coasted = 0;
+    };
+    auto ride = [&](float x) {
+        load("TestBikeFlat");
+        Vec3 p = bike->transform().position();
+        bike->transform().setPosition({x, p.y, 20});
+        frames(2);
+        throttle(1);
+        seconds(5);
+        Ride r;
+        r.top = bike->speed;
+        throttle(0);
+        Vec3 from = bike->transform().position();
+        seconds(5);
+        r.coasted = distance(bike->transform().position(), from);
+        return r;
+    };
+    const Ride street = ride(0);
+    const Ride ground = ride(120);
+    const auto& table = bike->bikeSetting.hitGround;
+    auto entry = std::find_if(table.begin(), table.end(), [](const HitGround& h) { return h.tag == "ground"; });
+    ASSERT_NE(entry, table.end());
+    EXPECT_GT(entry->rolling, 0.0f);
+    EXPECT_LT(ground.top, street.top * 0.95f) << "street " << street.top << ", ground " << ground.top;
+    EXPECT_LT(ground.coasted, street.coasted * 0.9f) << "street " << street.coasted << " m, ground " << ground.coasted << " m";
+}
+
 TEST_F(BikeDrive, BoostDrainsInFiveSecondsAndFiresAgainOnceRefilledPastTwenty) {
     rideUpToGear(2);
     boostKey(true);

@@ -107,6 +107,30 @@ TEST_F(BikeEffects, WheelParticlesAreMadeOnceAndMatchTheSurface) {
     EXPECT_TRUE(wheelSound(1).isPlaying());
 }
 
+TEST_F(BikeEffects, RoughGroundThrowsDustInItsColourAndTheRoadStopsIt) {
+    const auto& table = bike->bikeSetting.hitGround;
+    auto ground = std::find_if(table.begin(), table.end(), [](const HitGround& h) { return h.tag == "ground"; });
+    ASSERT_NE(ground, table.end());
+    struct Stretch {
+        float x;
+        bool dust;
+    };
+    // Off the road, back onto it, and off again: the dust follows the ground under the wheels.
+    for (Stretch s : {Stretch{120, true}, Stretch{0, false}, Stretch{120, true}}) {
+        Vec3 p = bike->transform().position();
+        bike->transform().setPosition({s.x, p.y, p.z < 20 ? 20 : p.z});
+        rideFor(1.5f);
+        ASSERT_GT(bike->speed, 5.0f);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(bike->Particle[static_cast<size_t>(i)], nullptr);
+            EXPECT_EQ(wheelDust(i).emitting, s.dust) << "x " << s.x << ", wheel " << i;
+            if (s.dust) {
+                EXPECT_EQ(wheelDust(i).startColor, ground->brakeColor);
+            }
+        }
+    }
+}
+
 TEST_F(BikeEffects, HandBrakeSkidsTheRearWheelOnlyWithVolumeBySpeed) {
     rideFor(2);
     handBrake(true);

@@ -132,5 +132,26 @@ TEST_F(Particles, SwayMovesParticlesSidewaysThatOtherwiseRiseStraight) {
     EXPECT_LT(widest, 1.42f);  // never faster than the sway speed on each axis
 }
 
+TEST_F(Particles, AMovingEmitterGivesNewParticlesItsShareOfItsVelocity) {
+    ps->spread = 0;
+    ps->startSpeed = 0;
+    ps->lifetime = 5;
+    struct Case {
+        float share;
+        float expected;  // m/s along x of a particle born while the emitter moves at 6 m/s
+    };
+    for (Case c : {Case{0.0f, 0.0f}, Case{0.5f, 3.0f}, Case{1.0f, 6.0f}}) {
+        ps->clear();
+        ps->inheritVelocity = c.share;
+        for (int i = 0; i < 10; ++i) {
+            ps->transform().setPosition(ps->transform().position() + Vec3{0.1f, 0, 0});
+            runFrames(*engine, 1);
+        }
+        ps->emit(1);
+        ASSERT_EQ(ps->particleCount(), 1);
+        EXPECT_NEAR(ps->particles()[0].velocity.x, c.expected, 1e-3f) << c.share;
+    }
+}
+
 }  // namespace
 }  // namespace tw::test

@@ -118,6 +118,26 @@ TEST_F(BotCommand, WaitsForTheRideToStart) {
     EXPECT_TRUE(run.hasLine("BikeControl.speed = 0")) << run.output;
 }
 
+TEST_F(BotCommand, ADirectStartFromAFreshStoreRidesLevelOneToTheEnd) {
+    // No bike or level ever chosen (a demo straight into the gameplay scene): the first of each, for
+    // the camera and the track's zones as well as for the level controller.
+    auto run = runScript("load Gameplay\nframes 1\nget BikeCamera.target\ncall HudCameraScript.ObjectiveOk\n"
+                         "call HudCameraScript.ActiveCam\nbot on\nwait 4\nget BikeCamera.BikeUI.speedText\nwait 200\n"
+                         "scene\nstore get GameOver\nstore get Vehicle\nstore get Level\n",
+                         store);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.hasLine("BikeCamera.target = Bikes/Bike1 active=true")) << run.output;
+    // The dashboard shows the ride: four seconds in, the bike is well under way.
+    const std::string speed = run.value("BikeCamera.BikeUI.speedText");
+    ASSERT_NE(speed.find("text=\""), std::string::npos) << run.output;
+    EXPECT_EQ(speed.find("text=\"0\""), std::string::npos) << speed;
+    EXPECT_EQ(countOf(run.output, "no level record"), 0) << run.output;
+    EXPECT_TRUE(run.hasLine("scene = Game Over")) << run.output;
+    EXPECT_EQ(run.value("GameOver"), "\"LevelComplete\"") << run.output;
+    EXPECT_EQ(run.value("Vehicle"), "1") << run.output;
+    EXPECT_EQ(run.value("Level"), "1") << run.output;
+}
+
 TEST_F(BotCommand, NeedsOnOrOff) {
     auto run = runScript("load Gameplay\nbot sideways\necho not reached\n", store);
     EXPECT_EQ(run.exitCode, 2) << run.output;

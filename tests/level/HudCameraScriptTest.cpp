@@ -59,15 +59,31 @@ TEST_F(HudCameraScriptTest, SpawnIndexPastTheGroupLeavesTheBikeWhereItWas) {
 }
 
 TEST_F(HudCameraScriptTest, ChoiceOutsideTheListsFallsBackToTheFirstEntry) {
-    // A fresh install started straight into the gameplay scene: both keys read 0.
-    ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
-    runFrames(*engine, 1);
-    hud = HudCameraScript::instance;
-    ASSERT_NE(hud, nullptr);
-    EXPECT_TRUE(active("Bikes/Bike1"));
-    EXPECT_TRUE(active("Tracks/Track1"));
-    EXPECT_EQ(hud->levelpref, 1);
-    EXPECT_EQ(errors(*engine).size(), 2u);
+    struct Start {
+        const char* what;
+        int stored;      // "Vehicle" and "Level" alike
+        int keptAfter;   // what the store holds afterwards
+        size_t errors;
+    };
+    // A fresh install started straight into the gameplay scene reads 0: the first bike and level are
+    // stored for every reader of the keys. A choice outside the lists is reported and left as it was.
+    for (Start start : {Start{"nothing chosen yet", 0, 1, 0}, Start{"outside the lists", 40, 40, 2}}) {
+        engine = makeEngine();
+        if (start.stored != 0) {
+            engine->store().setInt("Vehicle", start.stored);
+            engine->store().setInt("Level", start.stored);
+        }
+        ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
+        runFrames(*engine, 1);
+        hud = HudCameraScript::instance;
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(active("Bikes/Bike1")) << start.what;
+        EXPECT_TRUE(active("Tracks/Track1")) << start.what;
+        EXPECT_EQ(hud->levelpref, 1) << start.what;
+        EXPECT_EQ(errors(*engine).size(), start.errors) << start.what;
+        EXPECT_EQ(engine->store().getInt("Vehicle"), start.keptAfter) << start.what;
+        EXPECT_EQ(engine->store().getInt("Level"), start.keptAfter) << start.what;
+    }
 }
 
 TEST_F(HudCameraScriptTest, ControllerWithoutSceneDataFreezesAndReportsInsteadOfCrashing) {

@@ -4,6 +4,7 @@
 // ride wherever it goes, and a snow ride played again stays on the snow.
 
 #include <algorithm>
+#include <string>
 
 #include "GameplayFixture.h"
 #include "bike/BikeControl.h"
@@ -53,7 +54,8 @@ TEST_F(SnowRide, HasTheNormalRidesLevelsWithEveryRoadAndGroundUnderSnow) {
         EXPECT_EQ(hud->levels[i].levelscore, normal[i].levelscore) << "level " << i + 1;
         EXPECT_EQ(hud->levels[i].checkPoints.size(), normal[i].checkPoints.size()) << "level " << i + 1;
     }
-    // Every road slab and ground is snow; no street or dirt is left anywhere on the tracks.
+    // Every road slab is snow and every ground beside the roads deep snow; no street or dirt is left
+    // anywhere on the tracks.
     int roads = 0;
     for (const Transform* track : object("Tracks").transform().children()) {
         const std::string path = track->gameObject().path();
@@ -62,7 +64,7 @@ TEST_F(SnowRide, HasTheNormalRidesLevelsWithEveryRoadAndGroundUnderSnow) {
             ++roads;
         }
         if (const GameObject* ground = engine->scene()->find(path + "/Floor/Ground")) {
-            EXPECT_EQ(ground->tag(), "snow") << path;
+            EXPECT_EQ(ground->tag(), "deepsnow") << path;
         }
     }
     EXPECT_GT(roads, 1000);
@@ -108,10 +110,11 @@ TEST_F(SnowRide, SnowFallsAroundTheRideWhereverTheBikeGoes) {
     EXPECT_EQ(near, snow.particleCount());
     EXPECT_GE(snow.particleCount(), snow.maxParticles - 5);
 
-    // The tyres are on snow, and the snow takes its share of their grip.
+    // The tyres are on snow: the road's, or the deep snow beside it where the straight line left the bends.
     WheelHit hit;
     ASSERT_TRUE(bike.wheels[1].collider->getGroundHit(hit));
-    EXPECT_EQ(hit.collider->gameObject().tag(), "snow");
+    const std::string& under = hit.collider->gameObject().tag();
+    EXPECT_TRUE(under == "snow" || under == "deepsnow") << under;
 }
 
 struct ReplayCase {

@@ -4,7 +4,6 @@
 // game reads must still agree with itself.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "progress/Progress.h"
 #include "progress/RideRecord.h"
+#include "support/StoreFile.h"
 #include "support/TempDir.h"
 
 namespace tw::test {
@@ -31,29 +31,8 @@ protected:
         ASSERT_NE(store, nullptr);
         store->setInt("Level", 2);  // the file exists and holds our table
     }
-    /// Runs `sql` on the file through a connection of its own, as another program would.
-    void exec(const std::string& sql) const {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
-    /// The key's stored value in the file itself, as text; nothing when the file does not hold it.
-    std::optional<std::string> inFile(const std::string& key) const {
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT coalesce(ivalue, svalue) FROM settings WHERE key = ?1", -1, &stmt, nullptr);
-        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        std::optional<std::string> value;
-        if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return value;
-    }
+    void exec(const std::string& sql) const { execOnFile(path, sql); }
+    std::optional<std::string> inFile(const std::string& key) const { return valueInFile(path, key); }
     /// A finished ride of level 2 that took `seconds`.
     RideRecord rideOf(double seconds) const {
         RideRecord ride;

@@ -268,7 +268,9 @@ void DesktopDevice::pointerMoved(float windowX, float windowY) {
     float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
     // Input speaks drawable pixels with the origin at the bottom left, as the canvas does.
-    engine_.input().setPointer({windowX * sx, static_cast<float>(dh) - windowY * sy, 0});
+    const Vec3 pixel{windowX * sx, static_cast<float>(dh) - windowY * sy, 0};
+    engine_.input().setPointer(pixel);
+    engine_.input().setCanvasPointer(CanvasViewport::fit(dw, dh).toCanvas(pixel.x, pixel.y));
 }
 
 void DesktopDevice::fingerMoved(long finger, float windowX, float windowY) {

@@ -100,6 +100,9 @@ struct BodySlot {
     /// Transform pose after the last sync, to notice scripted moves.
     Vec3 lastPosition;
     Quat lastRotation;
+    /// The body has been through a step. Until then a new pose is where it is put, not a move: a
+    /// kinematic copy placed after it was made must not set off at the speed of the jump.
+    bool stepped = false;
     // Motion just before the last step, for the relative velocity of new contacts.
     Vec3 preVelocity, preAngularVelocity, preCenter;
 };

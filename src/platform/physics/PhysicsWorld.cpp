@@ -618,6 +618,12 @@ void syncBodies(PhysicsWorld& owner) {
         if (rb.isKinematic) {
             // Bullet derives the kinematic velocity from the pose change, so pushed bodies get a shove.
             if (moved) r.setWorldTransform(bodyPose(b, pos, rot));
+            // Put in place before its first step: no pose change to derive a velocity from.
+            if (moved && !b.stepped) {
+                r.setInterpolationWorldTransform(r.getWorldTransform());
+                r.setLinearVelocity(btVector3(0, 0, 0));
+                r.setAngularVelocity(btVector3(0, 0, 0));
+            }
         } else if (moved) {
             r.setCenterOfMassTransform(bodyPose(b, pos, rot));
             r.activate(true);
@@ -714,6 +720,7 @@ void PhysicsWorld::fixedStep(float dt) {
     impl_->world.stepSimulation(dt, 0, dt);
     writeBack(*impl_);
     for (auto& b : impl_->bodies) {
+        b->stepped = true;
         btRigidBody& r = *b->rigid;
         if (!b->body->isKinematic) r.setAngularVelocity(toBt(withoutLockedSpin(*b, fromBt(r.getAngularVelocity()))));
     }

@@ -70,6 +70,47 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndFallsOnceReleased) {
     EXPECT_NEAR(lift.transform().position().y, 0.1f, 0.03f);
 }
 
+TEST_F(PhysicsTest, AKinematicTemplateMadeAtRunTimeStandsWhereItIsPutAndFallsGentlyOnceReleased) {
+    // The football waits as a kinematic body until it is kicked. A copy made at run time is put in
+    // place by name at a pose, or copied and then moved there: either way that is where it stands,
+    // not a move it makes at the speed of the jump.
+    struct Way {
+        const char* name;
+        bool byName;
+    };
+    GameObject* original = engine->templates().get("Prop_football");
+    ASSERT_NE(original, nullptr);
+    float z = 4;
+    for (Way way : {Way{"by name at a pose", true}, Way{"copied, then put in place", false}}) {
+        const Vec3 at{6, 0.11f, z};
+        z += 4;
+        GameObject* ball = way.byName ? scene().instantiate("Prop_football", at, Quat::identity()) : &scene().instantiate(*original);
+        ASSERT_NE(ball, nullptr);
+        if (!way.byName) ball->transform().setPosition(at);
+        steps(1);
+        Rigidbody& rb = body(*ball);
+        // Whatever it touched in that step would have been shoved at this speed.
+        EXPECT_LT(length(rb.velocity()), 0.01f) << way.name;
+        steps(1);
+        auto hit = world->raycast(at + Vec3{0, 5, 0}, Vec3::down(), 10.0f);
+        ASSERT_TRUE(hit) << way.name;
+        EXPECT_EQ(&hit->collider->gameObject(), ball) << way.name << ": the physics world has it where its transform is";
+        EXPECT_NEAR(hit->point.y, at.y + 0.11f, 1e-3f) << way.name;
+
+        rb.setKinematic(false);
+        steps(1);
+        EXPECT_LT(length(rb.velocity()), 1.0f) << way.name << ": released, it only starts to fall";
+        steps(50);
+        EXPECT_LT(distance(ball->transform().position(), at), 0.5f) << way.name;
+    }
+    // A kinematic body that has been stepped still carries the motion of its moves to what it pushes.
+    GameObject* ball = scene().instantiate("Prop_football", {0, 3, -6}, Quat::identity());
+    steps(1);
+    ball->transform().setPosition({0, 3, -5.9f});
+    steps(1);
+    EXPECT_NEAR(length(body(*ball).velocity()), 0.1f / kStep, 0.05f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyPushesDynamicBodies) {
     GameObject& pusher = box("Pusher", {-3, 1, 0}, {1, 2, 3}, 50.0f);
     body(pusher).setKinematic(true);
