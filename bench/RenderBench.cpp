@@ -52,8 +52,10 @@ void drawFrames(benchmark::State& state, tw::DesktopDevice& device) {
 }
 
 /// The game's own gameplay scene (or the snow ride) mid-ride: `level` on bike 1, ridden by the
-/// autopilot, follow camera, HUD and dust (and falling snow).
-void renderGameplay(benchmark::State& state, int level, tw::RenderSettings settings, const char* sceneName = "Gameplay") {
+/// autopilot, follow camera, HUD and dust (and falling snow, or rain). `rain` false stops the rain of
+/// a rainy level, for its cost beside the same ride dry.
+void renderGameplay(benchmark::State& state, int level, tw::RenderSettings settings, const char* sceneName = "Gameplay",
+                    bool rain = true) {
     auto engine = tw::test::makeEngine();
     engine->renderSettings() = settings;
     tw::HudCameraScript* hud = tw::test::startGameplay(*engine, level, 1, sceneName);
@@ -62,6 +64,7 @@ void renderGameplay(benchmark::State& state, int level, tw::RenderSettings setti
         return;
     }
     hud->ActiveCam();
+    if (!rain && hud->Rain) hud->Rain->setActive(false);
     tw::Autopilot::engage(*engine->scene()).On();
     tw::test::runSeconds(*engine, kRideInSeconds);
     auto device = openDevice(*engine);
@@ -118,6 +121,13 @@ void registerAll() {
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
                                                    [level, s](benchmark::State& st) { renderGameplay(st, level, s); }));
+    // A level it rains on (streaks, splashes, the wet road and the overcast sky), and the same ride dry.
+    for (const tw::RenderSettings& s : {gameplayCases[0], gameplayCases[1]}) {
+        configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:3", s).c_str(),
+                                               [s](benchmark::State& st) { renderGameplay(st, 3, s); }));
+        configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:3/rain:off", s).c_str(),
+                                               [s](benchmark::State& st) { renderGameplay(st, 3, s, "Gameplay", false); }));
+    }
     // The snow ride's falling snow against the same levels at the default quality.
     for (int level : {1, 6})
         configure(benchmark::RegisterBenchmark(caseName("GameplaySnow/level:" + std::to_string(level), defaults).c_str(),

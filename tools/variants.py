@@ -118,9 +118,10 @@ def apply(base, variant, bikes, bike_instance):
         light = next(c for c in by_name["Sun"]["components"] if c["type"] == "Light")
         light["fields"].update(variant["sun"])
     if variant.get("rain") == "none":
+        # The rain is an instance of its template: what is left is an empty object of the same name.
         rain = by_name["Rain"]
-        rain.pop("children", None)
-        rain.pop("components", None)
+        for key in ("template", "overrides", "children", "components"):
+            rain.pop(key, None)
     for emitter in variant.get("snowfall", []):
         parent = by_name[emitter["parent"]]
         parent.setdefault("children", []).append(snowfall(emitter))

@@ -6,6 +6,7 @@
 #include "bike/RearLookAt.h"
 #include "bike/RideKeys.h"
 #include "bike/SmoothFollow.h"
+#include "bike/SpeedCue.h"
 #include "bike/TouchControlsLayout.h"
 #include "platform/Reflect.h"
 
@@ -17,6 +18,7 @@ namespace {
 void limitFields(TypeRegistry& registry) {
     registry.limits<BikeCamera>().atLeast("distance", 0).atLeast("smooth", 0);
     registry.limits<PoliceLights>().atLeast("time", 0);
+    registry.limits<SpeedCue>().atLeast("startSpeed", 0).atLeast("fullSpeed", 0).atLeast("easeSeconds", 0);
     registry.limits<SmoothFollow>().atLeast("distance", 0).atLeast("heightDamping", 0).atLeast("rotationDamping", 0);
 }
 
@@ -29,6 +31,7 @@ void registerBikeCameraTypes(TypeRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<RearLookAt>("RearLookAt");
     registry.add<RideKeys>("RideKeys");
+    registry.add<SpeedCue>("SpeedCue");
     registry.add<TouchControlsLayout>("TouchControlsLayout");
     limitFields(registry);
 }

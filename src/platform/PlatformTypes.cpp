@@ -10,7 +10,9 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Music.h"
 #include "platform/Projector.h"
+#include "platform/Rainfall.h"
 #include "platform/Reflect.h"
+#include "platform/SpeedLines.h"
 #include "platform/TextLabel.h"
 #include "platform/UIRect.h"
 
@@ -34,6 +36,20 @@ void limitFields(TypeRegistry& registry) {
         .range("fieldOfView", 1, 179)
         .range("aspectRatio", 1e-3, 1e3)
         .range("orthographicSize", 1e-3, 1e6);
+    registry.limits<Rainfall>()
+        .range("streaks", 0, 20000)
+        .atLeast("volume", 0)
+        .atLeast("fallSpeed", 0)
+        .atLeast("streakLength", 0)
+        .atLeast("streakWidth", 0)
+        .range("shelter", 0, 1)
+        .range("overcast", 0, 1)
+        .range("sunlight", 0, 1)
+        .range("maxSplashes", 0, 10000)
+        .atLeast("splashSeconds", 0.01)
+        .atLeast("splashSize", 0)
+        .atLeast("fallen", 0);
+    registry.limits<SpeedLines>().range("strength", 0, 1).range("lines", 0, 400).range("clearCentre", 0, 1);
     registry.limits<TextLabel>().range("fontSize", 1, 1000);
     registry.limits<UIRect>().atLeast("size", 0);
 }
@@ -51,6 +67,8 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Music>("Music");
     registry.add<Projector>("Projector");
+    registry.add<Rainfall>("Rainfall");
+    registry.add<SpeedLines>("SpeedLines");
     registry.add<TextLabel>("TextLabel");
     registry.add<UIRect>("UIRect");
     limitFields(registry);

@@ -11,6 +11,7 @@
 #include "world/GetPoints.h"
 #include "world/HeleSmallFan.h"
 #include "world/HelecopterLogic.h"
+#include "world/RainCover.h"
 #include "world/Helefan.h"
 #include "world/HighlightAnimator.h"
 #include "world/LightningFlash.h"
@@ -52,6 +53,15 @@ void limitFields(TypeRegistry& registry) {
         .range("bank", 0, 90)
         .range("pitch", -90, 90)
         .atLeast("distance", 0);
+    registry.limits<RainCover>()
+        .atLeast("splashesPerSecond", 0)
+        .atLeast("splashRadius", 0)
+        .atLeast("coverHeight", 0)
+        .range("shelteredStreaks", 0, 1)
+        .range("openVolume", 0, 1)
+        .range("coveredVolume", 0, 1)
+        .atLeast("easeSeconds", 0)
+        .range("cover", 0, 1);
     registry.limits<UiFade>()
         .range("from", 0, 1)
         .range("to", 0, 1)
@@ -90,6 +100,7 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<FlightPath>("FlightPath");
     registry.add<FirstRideFlyBy>("FirstRideFlyBy");
     registry.add<UiFade>("UiFade");
+    registry.add<RainCover>("RainCover");
     limitFields(registry);
 }
 

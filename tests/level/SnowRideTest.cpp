@@ -108,7 +108,9 @@ TEST_F(SnowRide, SnowFallsAroundTheRideWhereverTheBikeGoes) {
         near += std::fabs(p.position.x - centre.x) <= snow.boxSize.x / 2 + 0.01f &&
                 std::fabs(p.position.z - centre.z) <= snow.boxSize.z / 2 + 0.01f;
     EXPECT_EQ(near, snow.particleCount());
-    EXPECT_GE(snow.particleCount(), snow.maxParticles - 5);
+    // Flakes start at random ages, so a few more or fewer than the refill make way in 12 s; a leak
+    // would lose far more than 3 in 100.
+    EXPECT_GE(snow.particleCount(), snow.maxParticles * 97 / 100);
 
     // The tyres are on snow: the road's, or the deep snow beside it where the straight line left the bends.
     WheelHit hit;

@@ -7,7 +7,8 @@ namespace tw {
 
 namespace {
 
-// Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1), EFFECT (0 none, 1 highlight, 2 pulse).
+// Defines: LIGHTS (0, 1 or 8), SHADOW_TAPS (0, 1 or 4), UNLIT (0 or 1), EFFECT (0 none, 1 highlight, 2 pulse,
+// 3 wet).
 //
 // Faceted shading: every triangle is lit with its own flat normal (see
 // GpuResources), which gives the clean low-poly look whatever the mesh's own
@@ -44,8 +45,14 @@ out vec3 vShadow;
 #else
 flat out vec3 vLight;
 #endif
-#if LIGHTS > 0
+#if LIGHTS > 0 || EFFECT == 3
 flat out vec3 vFace;
+#endif
+#if EFFECT == 3
+uniform vec3 uHorizonColor;
+// What the water on the surface mirrors here: the sky the view bounces up into and a broad
+// sheen of the sun. Both change slowly over a surface, so they are worked out per vertex.
+out vec3 vMirrored;
 #endif
 #endif
 #if EFFECT == 2
@@ -79,8 +86,16 @@ void main() {
 #else
     vLight = sky + uSunColor * ndl;
 #endif
-#if LIGHTS > 0
+#if LIGHTS > 0 || EFFECT == 3
     vFace = n;
+#endif
+#if EFFECT == 3
+    vec3 bounced = reflect(normalize(world.xyz - uCameraPos), n);
+    float sheen = max(dot(bounced, -uSunDir), 0.0);
+    sheen *= sheen;
+    sheen *= sheen;
+    sheen *= sheen;
+    vMirrored = mix(uHorizonColor, uSkyColor, clamp(bounced.y * 2.0, 0.0, 1.0)) + uSunColor * (0.35 * sheen);
 #endif
 #endif
     gl_Position = uViewProj * world;
@@ -125,8 +140,11 @@ float sunShadow(float dist) {
 flat in vec3 vLight;
 #endif
 
-#if !UNLIT && LIGHTS > 0
+#if !UNLIT && (LIGHTS > 0 || EFFECT == 3)
 flat in vec3 vFace;
+#endif
+
+#if !UNLIT && LIGHTS > 0
 #if LIGHTS == 1
 #define LIGHT_COUNT 1
 #else
@@ -163,6 +181,17 @@ in float vHeight;
 uniform float uTransitionOffset;
 uniform float uTransitionWidth;
 uniform vec3 uPulseColor;
+#elif EFFECT == 3 && !UNLIT
+in vec3 vMirrored;
+
+// A film of water: what lies under it shows darker, and it mirrors the sky, the more the
+// flatter the view, as water does (Schlick's approximation, a little broadened). Only how
+// flat the view is needs working out per pixel; it changes too fast over a long road to share.
+vec3 wetSurface(vec3 litColor, float dist) {
+    float k = 1.0 - clamp(dot(vFace, uCameraPos - vWorld) / max(dist, 1e-4), 0.0, 1.0);
+    float k2 = k * k;
+    return mix(litColor * 0.6, vMirrored, 0.05 + 0.9 * k2 * k2);
+}
 #endif
 
 void main() {
@@ -191,6 +220,8 @@ void main() {
     float pulse = max(band, wake);
     color += uPulseColor * pulse;
     alpha = max(alpha, 0.85 * pulse);
+#elif EFFECT == 3 && !UNLIT
+    color = wetSurface(color, dist);
 #endif
     float fog = dist * uFogDensity;
     color = mix(color, uFogColor, 1.0 - exp(-fog * fog));
@@ -210,6 +241,7 @@ const char* effectName(SurfaceEffect e) {
     switch (e) {
         case SurfaceEffect::Highlight: return ", highlight";
         case SurfaceEffect::Pulse: return ", pulse";
+        case SurfaceEffect::Wet: return ", wet";
         default: return "";
     }
 }

@@ -21,6 +21,9 @@ enum class SurfaceEffect : int {
     Highlight = 1,
     /// "_TransitionOffset": a glowing band at that height above the mesh's bottom ("_TransitionWidth", "_PulseColor").
     Pulse = 2,
+    /// Rain on the surface: darker, under a mirror of the sky and a sheen of the sun (a rain's
+    /// wet materials while it falls; needs "uHorizonColor" besides the shared uniforms).
+    Wet = 3,
 };
 
 /// What a lit program has compiled in.
@@ -73,7 +76,7 @@ private:
     };
     static constexpr int kLightSteps = 3;   // 0, 1, many
     static constexpr int kShadowSteps = 3;  // 0, 1, 4 taps
-    static constexpr int kEffects = 3;      // none, highlight, pulse
+    static constexpr int kEffects = 4;      // none, highlight, pulse, wet
     static int index(const LitVariant& v);
     static bool compile(Entry& e, std::string& error);
 

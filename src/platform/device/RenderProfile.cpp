@@ -8,10 +8,12 @@ RenderProfile RenderProfile::forQuality(RenderQuality quality) {
         case RenderQuality::Low:
             p.shadowTaps = 0;
             p.lightsPerItem = 1;
+            p.rainShare = 0.5f;
             break;
         case RenderQuality::Medium:
             p.shadowTaps = 1;
             p.shadow = {qualityShadowSize(quality), 30.0f, 30.0f};
+            p.rainShare = 0.75f;
             break;
         case RenderQuality::High:
             p.shadowTaps = 4;
@@ -24,6 +26,8 @@ RenderProfile RenderProfile::forQuality(RenderQuality quality) {
 
 RenderProfile RenderProfile::forSettings(const RenderSettings& settings) {
     RenderProfile p = forQuality(settings.quality);
+    // Rain streaks are particles as far as the player's density choice goes.
+    p.rainShare *= settings.particles();
     if (!settings.shadowsOn()) {
         p.shadowTaps = 0;
         return p;

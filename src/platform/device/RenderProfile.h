@@ -15,6 +15,8 @@ struct RenderProfile {
     int lightsPerItem = 8;
     /// Blend the two nearest mipmap levels of a mesh's texture (one look-up more per pixel) or take the nearest.
     bool trilinear = false;
+    /// Share of a rain's streaks drawn: the quality level's, thinned by the player's particle density.
+    float rainShare = 1.0f;
 
     static RenderProfile forQuality(RenderQuality quality);
     /// The quality level's profile with the player's shadow choices laid over it.

@@ -26,6 +26,14 @@ void readNumber(const nlohmann::json& j, const char* key, float& out) {
 
 Color lighten(const Color& c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, 1}; }
 
+Color mixColor(const Color& a, const Color& b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; }
+
+/// A colour's brightness as the eye weighs it, as a grey.
+Color greyOf(const Color& c, float scale) {
+    const float y = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * scale;
+    return {y, y, y * 1.04f, 1};
+}
+
 }  // namespace
 
 SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun) {
@@ -48,6 +56,11 @@ SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera,
         readColor(s, "color", look.sunColor);
         readNumber(s, "intensity", look.sunIntensity);
     }
+    if (env.contains("clouds") && env["clouds"].is_object()) {
+        readNumber(env["clouds"], "cover", look.cloudCover);
+        readColor(env["clouds"], "color", look.cloudColor);
+    }
+    look.cloudCover = std::clamp(look.cloudCover, 0.0f, 1.0f);
     if (sun) {
         look.sun = sun;
         look.sunDirection = normalized(sun->transform().forward());
@@ -55,6 +68,19 @@ SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera,
         look.sunIntensity = sun->intensity;
     }
     return look;
+}
+
+void overcastBy(SceneLook& look, float overcast, float sunlight) {
+    const float t = std::clamp(overcast, 0.0f, 1.0f);
+    // Rain cloud is a heavy, slightly blue grey; the sky keeps a trace of its own colour.
+    look.sky = mixColor(look.sky, greyOf(look.sky, 0.75f), t * 0.85f);
+    // The horizon and the fog grey together, so far hills still melt into the sky.
+    look.horizon = mixColor(look.horizon, greyOf(look.horizon, 0.85f), t * 0.8f);
+    look.fog = mixColor(look.fog, greyOf(look.fog, 0.85f), t * 0.8f);
+    look.cloudColor = mixColor(look.cloudColor, Color{0.62f, 0.64f, 0.68f, 1}, t);
+    look.cloudCover = look.cloudCover + (1.0f - look.cloudCover) * t;
+    look.sunDisc *= 1.0f - t;
+    look.sunIntensity *= std::clamp(sunlight, 0.0f, 1.0f);
 }
 
 }  // namespace tw

@@ -11,6 +11,11 @@
 //   "sun":        {"direction": [x, y, z], "color": [r, g, b], "intensity": number}
 //                 the way sunlight travels (default slanting down and forward); a directional
 //                 Light in the scene overrides all three with its own forward, colour and intensity.
+//   "clouds":     {"cover": number, "color": [r, g, b]}
+//                 the share of the sky's clouds shown, 0 (clear) to 1 (default 0.4), and their
+//                 colour in full sun (default white)
+//
+// Rain falling in the scene lays its overcast over all of this (see overcastBy).
 
 #include <nlohmann/json.hpp>
 
@@ -35,9 +40,18 @@ struct SceneLook {
     float sunIntensity = 1.0f;
     /// The scene's directional light when it has one (it may cast shadows).
     const Light* sun = nullptr;
+    /// Share of the sky's clouds shown, 0..1, and their colour where the sun lights them.
+    float cloudCover = 0.4f;
+    Color cloudColor{1, 1, 1, 1};
+    /// How much of the sun's disc shows, 0..1.
+    float sunDisc = 1.0f;
 };
 
 /// Reads `environment`, falling back on `camera`'s clear colour for the sky; malformed values keep their defaults.
 SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun);
+
+/// The look under rain clouds: `overcast` (0..1) greys the sky and the fog, fills the sky with
+/// darker cloud and hides the sun's disc; the sunlight keeps `sunlight` (0..1) of its strength.
+void overcastBy(SceneLook& look, float overcast, float sunlight);
 
 }  // namespace tw

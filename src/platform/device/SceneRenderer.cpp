@@ -4,7 +4,8 @@
 // [SECTION] Frustum and matrix helpers
 // [SECTION] Set-up
 // [SECTION] Collecting what to draw
-// [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, sprites
+// [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, rain, sprites, speed lines
+// [SECTION] Rain and its splashes
 // [SECTION] Mesh draws and their lights
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Projector.h"
+#include "platform/Rainfall.h"
 #include "platform/Scene.h"
+#include "platform/SpeedLines.h"
 
 namespace tw {
 
@@ -107,6 +110,19 @@ float maxScale(const Mat4& m) {
 
 /// Metres over which shadows fade out before the shadow distance.
 constexpr float kShadowFade = 6.0f;
+/// A camera that moves further than this between two frames was cut to a new place, not moved.
+constexpr float kCameraCut = 30.0f;
+/// Droplets a splash throws.
+constexpr int kSplashDroplets = 4;
+
+/// 0..1 from a splash's seed and a droplet's number.
+float splashHash(unsigned seed, unsigned k) {
+    unsigned h = seed ^ (k * 0x85ebca6bu);
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffu) / 65536.0f;
+}
 
 }  // namespace
 
@@ -124,7 +140,8 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(Engine& engine, std::string& error) {
     engine_ = &engine;
     if (!lit_.build(error) || !decals_.init(error) || !depth_.build(kDepthVertex, kDepthFragment, error) ||
-        !sprite_.build(kSpriteVertex, kSpriteFragment, error) || !sky_.init(error) || !target_.init(error))
+        !sprite_.build(kSpriteVertex, kSpriteFragment, error) || !sky_.init(error) || !target_.init(error) ||
+        !rainPass_.init(error) || !speedLines_.init(error))
         return false;
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -177,6 +194,7 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
     lights_.clear();
     projectors_.clear();
     sun_ = nullptr;
+    rain_ = nullptr;
     for (GameObject* object : scene.objects()) {
         if (!object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
@@ -187,6 +205,8 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
                 } else {
                     lights_.push_back(light);
                 }
+            } else if (auto* rain = dynamic_cast<const Rainfall*>(component.get())) {
+                if (!rain_) rain_ = rain;
             } else if (auto* r = dynamic_cast<const MeshRenderer*>(component.get())) {
                 const GpuResources::GpuMesh* gpu = r->mesh ? resources_->mesh(*r->mesh) : nullptr;
                 if (!gpu) continue;
@@ -236,6 +256,9 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     Frame f;
     f.cameraPos = cameraPos;
     f.look = readSceneLook(scene.environment, camera, sun_);
+    f.rain = rain_;
+    if (f.rain) overcastBy(f.look, f.rain->overcast, f.rain->sunlight);
+    f.seconds = engine_->time().time;
     f.profile = RenderProfile::forSettings(settings);
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     float nearClip = std::max(0.01f, camera->nearClip);
@@ -274,13 +297,19 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     drawItems(opaque_, f);
     drawDecals(f);
     // The sky fills only what the opaque meshes left uncovered; transparent ones blend over it.
-    sky_.draw(f.rotationViewProj, f.look);
+    sky_.draw(f.rotationViewProj, f.look, f.seconds);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawItems(transparent_, f);
     glBindSampler(0, 0);
+    drawRain(f, *camera);
     drawBillboards(scene, f, ct.rotation());
+    // Over the whole view and under the interface, which the window draws afterwards.
+    if (const SpeedLines* lines = camera->gameObject().getComponent<SpeedLines>(); lines && lines->isActiveAndEnabled()) {
+        glDisable(GL_DEPTH_TEST);
+        stats_.speedLines = speedLines_.draw(*lines, target_.width(), target_.height(), f.seconds);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -319,6 +348,7 @@ void SceneRenderer::setFrameUniforms(const Frame& f, const LitVariant& v, GlProg
     p.set("uSkyColor", rgb(f.look.sky));
     p.set("uGroundColor", rgb(f.look.ground));
     p.set("uAmbient", f.look.ambient);
+    if (v.effect == SurfaceEffect::Wet) p.set("uHorizonColor", rgb(f.look.horizon));
     if (v.shadowTaps == 0 || !f.shadows) return;
     const float fadeStart = std::max(0.0f, f.profile.shadow.distance - kShadowFade);
     p.set("uShadowViewProj", shadow_.viewProj());
@@ -338,6 +368,7 @@ void SceneRenderer::drawDecals(const Frame& f) {
 void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation) {
     billboards_.clear();
     if (billboardSource_) billboardSource_(scene, billboards_);
+    if (f.rain) addSplashDroplets(*f.rain);
     stats_.billboards = static_cast<int>(billboards_.size());
     if (billboards_.empty()) return;
     Vec3 forward = cameraRotation * Vec3::forward();
@@ -364,6 +395,57 @@ void SceneRenderer::drawBillboards(const Scene& scene, const Frame& f, Quat came
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)), spriteVertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(billboards_.size() * 6));
     ++stats_.drawCalls;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Rain and its splashes
+// ---------------------------------------------------------------------------
+
+Vec3 SceneRenderer::cameraVelocity(Vec3 cameraPos) {
+    // Measured once per game frame: a screenshot draws the same frame again and must see the same rain.
+    const Time& time = engine_->time();
+    if (time.frameCount == lastCameraFrame_) return cameraVelocity_;
+    const Vec3 moved = cameraPos - lastCameraPos_;
+    if (lastCameraFrame_ < 0 || length(moved) > kCameraCut) cameraVelocity_ = {};
+    else if (time.deltaTime > 0.0f) cameraVelocity_ = lerp(cameraVelocity_, moved / time.deltaTime, 0.5f);
+    lastCameraPos_ = cameraPos;
+    lastCameraFrame_ = time.frameCount;
+    return cameraVelocity_;
+}
+
+void SceneRenderer::drawRain(const Frame& f, const Camera& camera) {
+    const Vec3 velocity = cameraVelocity(f.cameraPos);
+    if (!f.rain) return;
+    const float kept = std::clamp(1.0f - f.rain->shelter, 0.0f, 1.0f);
+    const int count = static_cast<int>(static_cast<float>(std::max(f.rain->streaks, 0)) * f.profile.rainShare * kept);
+    if (count <= 0) return;
+    RainPass::View view;
+    view.viewProj = f.viewProj;
+    view.position = f.cameraPos;
+    view.velocity = velocity;
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f) * kDeg2Rad;
+    view.pixelAtOneMetre = 2.0f * std::tan(fov * 0.5f) / static_cast<float>(std::max(1, target_.height()));
+    rainPass_.draw(*f.rain, count, view);
+    stats_.rainStreaks = count;
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::addSplashDroplets(const Rainfall& rain) {
+    const float life = std::max(rain.splashSeconds, 0.01f);
+    const Color tint{std::min(1.0f, rain.color.r * 1.15f), std::min(1.0f, rain.color.g * 1.15f), std::min(1.0f, rain.color.b * 1.15f), 1};
+    for (const RainSplash& s : rain.splashes()) {
+        const float t = s.age;
+        const float fade = 1.0f - t / life;
+        for (unsigned k = 0; k < kSplashDroplets; ++k) {
+            // Each droplet flies out and up on its own arc and falls back as the splash ends.
+            const float angle = (static_cast<float>(k) + splashHash(s.seed, k)) * (2.0f * kPi / kSplashDroplets);
+            const float out = 0.5f + 0.7f * splashHash(s.seed, k + 8);
+            const float up = life * 4.9f * (0.8f + 0.4f * splashHash(s.seed, k + 16));
+            const Vec3 at = s.position + Vec3{std::cos(angle) * out * t, up * t - 4.9f * t * t + 0.02f, std::sin(angle) * out * t};
+            billboards_.push_back({at, rain.splashSize * (0.6f + 0.4f * fade), {tint.r, tint.g, tint.b, 0.8f * fade}});
+        }
+    }
+    stats_.splashDroplets = rain.splashCount() * kSplashDroplets;
 }
 
 // ---------------------------------------------------------------------------
@@ -417,6 +499,9 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
             taps = f.shadows && shadow_.reaches(item.center, item.radius) ? f.profile.shadowTaps : 0;
         }
         SurfaceEffect effect = effectOf(m);
+        // Rain wets only what has no effect of its own: a glowing gate stays a glowing gate.
+        if (effect == SurfaceEffect::None && f.rain && !m.unlit && f.rain->wets(item.renderer->material))
+            effect = SurfaceEffect::Wet;
         std::string error;
         const int builtBefore = effect == SurfaceEffect::None ? 0 : lit_.builtCount();
         GlProgram& program = lit_.program(lights, taps, m.unlit, effect, error);
@@ -453,6 +538,7 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
         ++stats_.drawCalls;
         stats_.shadowedDraws += taps > 0 ? 1 : 0;
         stats_.litByLights += lights > 0 ? 1 : 0;
+        stats_.wetDraws += effect == SurfaceEffect::Wet && error.empty() ? 1 : 0;
     }
     if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Draws a scene's 3D world with OpenGL 3.3: shadowed sunlight, point and spot
-// lights, fog, opaque meshes, the sky behind them, then transparent meshes and
-// particles. Each mesh is drawn with the cheapest lit shader variant that
-// shows it (see LitShaders); the quality level and render scale come from the
-// engine's RenderSettings every frame. It only reads component state; nothing
-// in the scene is changed.
+// lights, fog, opaque meshes, the sky and its clouds behind them, then
+// transparent meshes, rain and particles, and last the camera's speed lines
+// over it all. Each mesh is drawn with the cheapest lit shader variant that
+// shows it (see LitShaders), wet where rain falls on it; the quality level and
+// render scale come from the engine's RenderSettings every frame. It only
+// reads component state; nothing in the scene is changed.
 
 #include <epoxy/gl.h>
 
@@ -19,11 +20,13 @@
 #include "platform/device/LightList.h"
 #include "platform/device/LitShaders.h"
 #include "platform/device/ProjectorPass.h"
+#include "platform/device/RainPass.h"
 #include "platform/device/RenderProfile.h"
 #include "platform/device/SceneLook.h"
 #include "platform/device/SceneTarget.h"
 #include "platform/device/ShadowMap.h"
 #include "platform/device/SkyDome.h"
+#include "platform/device/SpeedLinesPass.h"
 
 namespace tw {
 
@@ -32,6 +35,7 @@ class Engine;
 class Light;
 class MeshRenderer;
 class Projector;
+class Rainfall;
 class Scene;
 
 /// A camera-facing round sprite (a particle of dust, smoke or sparks).
@@ -57,9 +61,15 @@ public:
         /// Mesh draws with the sun's shadow compiled in, and with at least one point or spot light.
         int shadowedDraws = 0;
         int litByLights = 0;
+        /// Rain streaks drawn, mesh draws drawn wet, splash droplets among the billboards.
+        int rainStreaks = 0;
+        int wetDraws = 0;
+        int splashDroplets = 0;
+        /// Speed lines drawn over the view.
+        int speedLines = 0;
         /// Pixels of the image the 3D view was drawn into (smaller than the window below full render scale).
         int width = 0, height = 0;
-        /// Mesh draws with a surface effect (highlight or pulse), and projector decals drawn onto meshes.
+        /// Mesh draws with a surface effect (highlight, pulse or wet), and projector decals drawn onto meshes.
         int effectDraws = 0;
         int decalDraws = 0;
     };
@@ -99,6 +109,10 @@ private:
         SceneLook look;
         RenderProfile profile;
         bool shadows = false;
+        /// The rain falling this frame, if any.
+        const Rainfall* rain = nullptr;
+        /// Scaled game seconds, for what drifts and flickers.
+        float seconds = 0;
     };
 
     void collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForward);
@@ -110,6 +124,10 @@ private:
     void drawItems(const std::vector<DrawItem>& items, const Frame& f);
     void bindLights(GlProgram& program, int count);
     void drawBillboards(const Scene& scene, const Frame& f, Quat cameraRotation);
+    void addSplashDroplets(const Rainfall& rain);
+    void drawRain(const Frame& f, const Camera& camera);
+    /// The camera's speed in metres per second, measured from one game frame to the next.
+    Vec3 cameraVelocity(Vec3 cameraPos);
 
     Engine* engine_ = nullptr;
     std::unique_ptr<GpuResources> resources_;
@@ -121,6 +139,8 @@ private:
     bool effectFailed_ = false;
     GlProgram depth_, sprite_;
     SkyDome sky_;
+    RainPass rainPass_;
+    SpeedLinesPass speedLines_;
     ShadowMap shadow_;
     SceneTarget target_;
     bool shadowFailed_ = false, targetFailed_ = false;
@@ -137,6 +157,11 @@ private:
     std::vector<int> itemLights_;
     std::vector<float> lightUniforms_;
     const Light* sun_ = nullptr;
+    const Rainfall* rain_ = nullptr;
+    /// Where the camera was at the last game frame, to tell how fast it moves.
+    Vec3 lastCameraPos_;
+    long lastCameraFrame_ = -1;
+    Vec3 cameraVelocity_;
     /// Drawn for renderers without a material: plain light grey.
     Material fallback_;
     Stats stats_;

@@ -1,5 +1,6 @@
 #include "platform/device/SkyDome.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -83,7 +84,8 @@ SkyDome::~SkyDome() {
 }
 
 bool SkyDome::init(std::string& error) {
-    if (!dome_.build(kDomeVertex, kDomeFragment, error) || !sun_.build(kSunVertex, kSunFragment, error)) return false;
+    if (!dome_.build(kDomeVertex, kDomeFragment, error) || !sun_.build(kSunVertex, kSunFragment, error) || !clouds_.init(error))
+        return false;
     std::vector<float> vertices;
     std::vector<GLuint> indices;
     const int rings = static_cast<int>(std::size(kRings));
@@ -116,7 +118,7 @@ bool SkyDome::init(std::string& error) {
     return true;
 }
 
-void SkyDome::draw(const Mat4& rotationViewProj, const SceneLook& look) {
+void SkyDome::draw(const Mat4& rotationViewProj, const SceneLook& look, float seconds) {
     Vec3 sunColor = rgb(look.sunColor) * look.sunIntensity;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -129,7 +131,8 @@ void SkyDome::draw(const Mat4& rotationViewProj, const SceneLook& look) {
     dome_.set("uHorizonColor", rgb(look.horizon));
     dome_.set("uFogColor", rgb(look.fog));
     dome_.set("uSunDir", look.sunDirection);
-    dome_.set("uSunColor", sunColor);
+    // Behind cloud the sun's glow is only a brighter patch of grey.
+    dome_.set("uSunColor", sunColor * (0.3f + 0.7f * std::clamp(look.sunDisc, 0.0f, 1.0f)));
     glBindVertexArray(domeVao_);
     glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
 
@@ -145,10 +148,12 @@ void SkyDome::draw(const Mat4& rotationViewProj, const SceneLook& look) {
     sun_.set("uRight", right);
     sun_.set("uUp", up);
     sun_.set("uHalfSize", kSunHalfSize);
-    sun_.set("uSunColor", sunColor);
+    sun_.set("uSunColor", sunColor * std::clamp(look.sunDisc, 0.0f, 1.0f));
     glBindVertexArray(sunVao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (look.sunDisc > 0.0f) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisable(GL_BLEND);
+    // Clouds pass in front of the sun.
+    clouds_.draw(rotationViewProj, look, seconds);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
