@@ -1,7 +1,5 @@
 #include "platform/device/AudioDevice.h"
 
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cassert>
 
@@ -17,7 +15,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kSampleRate = 44100;
 /// One-shot voices sounding at once; the oldest is cut when more are asked for.
 constexpr size_t kVoicePool = 24;
 /// Seconds a playing source takes to hand over from one clip to the next.
@@ -34,14 +31,49 @@ std::unique_ptr<AudioDevice> AudioDevice::open(Engine& engine) {
         engine.log().error("audio: no sound device could be opened; the game runs silent");
         return nullptr;
     }
-    audio->context_ = alcCreateContext(audio->device_, nullptr);
-    if (!audio->context_ || !alcMakeContextCurrent(audio->context_)) {
-        engine.log().error("audio: the sound device refused a context; the game runs silent");
+    if (!audio->start(nullptr)) return nullptr;
+    return audio;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::openLoopback(Engine& engine) {
+    auto openDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openDevice || !renderSamples) {
+        engine.log().error("audio: this OpenAL cannot mix into memory (ALC_SOFT_loopback)");
         return nullptr;
     }
-    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    for (const auto& [name, clip] : engine.assets().all<AudioClip>()) audio->buffer(*clip);
+    std::unique_ptr<AudioDevice> audio(new AudioDevice(engine));
+    audio->device_ = openDevice(nullptr);
+    if (!audio->device_) {
+        engine.log().error("audio: no loopback device could be opened");
+        return nullptr;
+    }
+    audio->renderSamples_ = renderSamples;
+    // Plain stereo panning: what is rendered should not depend on a head model the machine has.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,            kSampleRate,     ALC_HRTF_SOFT,        ALC_FALSE,
+                                 0};
+    if (!audio->start(attributes)) return nullptr;
     return audio;
+}
+
+bool AudioDevice::start(const ALCint* attributes) {
+    context_ = alcCreateContext(device_, attributes);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+        engine_.log().error("audio: the sound device refused a context; the game runs silent");
+        return false;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    for (const auto& [name, clip] : engine_.assets().all<AudioClip>()) buffer(*clip);
+    return true;
+}
+
+std::vector<float> AudioDevice::render(int frames) {
+    assert(renderSamples_ && "only a loopback device renders on request");
+    assert(frames >= 0);
+    std::vector<float> samples(static_cast<size_t>(frames) * 2);
+    renderSamples_(device_, samples.data(), frames);
+    return samples;
 }
 
 AudioDevice::~AudioDevice() {

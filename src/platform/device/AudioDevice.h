@@ -9,6 +9,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <map>
 #include <memory>
@@ -31,8 +32,17 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
     ~AudioDevice();
 
+    /// Samples a second of every clip, and of a loopback device's mix.
+    static constexpr int kSampleRate = 44100;
+
     /// Opens the default output and synthesises every clip; null (and a logged error) without a sound device.
     static std::unique_ptr<AudioDevice> open(Engine& engine);
+    /// A device that plays nothing by itself: the mix is made only when render() asks for it, so a
+    /// test hears exactly what a number of frames sounds like, however busy the machine. Null (and a
+    /// logged error) when the OpenAL library cannot mix into memory (ALC_SOFT_loopback).
+    static std::unique_ptr<AudioDevice> openLoopback(Engine& engine);
+    /// Mixes the next `frames` sample frames of a loopback device: stereo floats, left first.
+    std::vector<float> render(int frames);
     /// Brings the device in line with the scene's sources; `listener` is where the player hears from.
     void sync(const Scene& scene, Vec3 listenerPosition, Quat listenerRotation);
     /// Silences everything while the window is in the background.
@@ -70,6 +80,8 @@ private:
     };
 
     explicit AudioDevice(Engine& engine) : engine_(engine) {}
+    /// Makes the context on the opened device (with `attributes`, or the device's own format) and the clips' buffers.
+    bool start(const ALCint* attributes);
     ALuint buffer(const AudioClip& clip);
     void mirror(const AudioSource& source, Mirror& m, float dt);
     void crossfade(Mirror& m);
@@ -86,6 +98,8 @@ private:
     Engine& engine_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    /// Set on a loopback device only.
+    LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
     std::map<const AudioClip*, ALuint> buffers_;
     std::map<const AudioSource*, Mirror> sources_;
     std::vector<ALuint> voices_;

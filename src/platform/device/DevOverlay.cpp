@@ -39,12 +39,35 @@ bool DevOverlay::init(SDL_Window* window, SDL_GLContext context) {
 }
 
 bool DevOverlay::handle(const SDL_Event& event) {
-    if (!ready_ || (!visible_ && !panelsShown_)) return false;
+    if (!ready_) return false;
+    notePointer(event);
+    if (!visible_ && !panelsShown_) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
     bool keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
+}
+
+void DevOverlay::notePointer(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        pointerKnown_ = true;
+        pointerX_ = static_cast<float>(event.motion.x);
+        pointerY_ = static_cast<float>(event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        pointerKnown_ = true;
+        pointerX_ = static_cast<float>(event.button.x);
+        pointerY_ = static_cast<float>(event.button.y);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerKnown_ = false;
+        break;
+    default:
+        break;
+    }
 }
 
 void DevOverlay::drawTree(GameObject& object) {
@@ -93,6 +116,12 @@ void DevOverlay::draw(Engine& engine, const SceneRenderer& renderer) {
     if (!ready_ || (!visible_ && !panelsShown_)) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The SDL glue reads the pointer as the display's global position less the window's, which
+    // holds only while the display reports both, and the window's focus, in step: without a
+    // window manager SDL's window position can be off by the centring it asked for, and a
+    // window the display has not yet told it is hovered gets no pointer at all, so panels miss
+    // clicks. Mouse events carry their place in the window itself.
+    if (pointerKnown_) ImGui::GetIO().MousePos = ImVec2(pointerX_, pointerY_);
     ImGui::NewFrame();
     drawPanels(engine.gui());
     if (visible_) drawDeveloperWindow(engine, renderer);

@@ -33,6 +33,8 @@ private:
     void drawTree(GameObject& object);
     void drawInspector();
     void drawDeveloperWindow(Engine& engine, const SceneRenderer& renderer);
+    /// Keeps where a pointer event put the mouse.
+    void notePointer(const SDL_Event& event);
 
     bool ready_ = false;
     bool visible_ = false;
@@ -41,6 +43,9 @@ private:
     GameObject* selected_ = nullptr;
     const Scene* selectedScene_ = nullptr;
     float smoothedFrame_ = 0.0f;
+    /// Where the last mouse event happened, in window points; unknown before the first and once the pointer leaves.
+    bool pointerKnown_ = false;
+    float pointerX_ = 0.0f, pointerY_ = 0.0f;
 };
 
 }  // namespace tw

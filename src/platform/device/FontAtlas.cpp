@@ -2,12 +2,22 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 namespace tw {
 
 namespace {
+
+// The atlas is mipmapped, so that small text is filtered rather than shimmering. A texel of mip
+// level L covers 2^L x 2^L atlas pixels; cells aligned to 2^kMaxMipLevel keep every texel up to
+// that level inside one cell, and a blank margin as wide keeps a glyph's quad, grown by the
+// margin, from reaching the next glyph's ink at any of those levels.
+constexpr int kCellAlign = 1 << FontAtlas::kMaxMipLevel;
+constexpr int kGlyphMargin = kCellAlign;
+
+int alignUp(int v) { return (v + kCellAlign - 1) / kCellAlign * kCellAlign; }
 
 std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
     std::vector<std::uint32_t> out;
@@ -42,27 +52,75 @@ bool FontAtlas::load(const std::vector<std::string>& candidates, std::string& er
         std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         stbtt_fontinfo info;
         if (file.empty() || !stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) continue;
-        std::vector<stbtt_bakedchar> baked(kCount);
-        pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-        int rows = stbtt_BakeFontBitmap(file.data(), 0, kBakeHeight, pixels_.data(), kAtlasSize, kAtlasSize, static_cast<int>(kFirst),
-                                        static_cast<int>(kCount), baked.data());
-        if (rows == 0) continue;
+        if (!bake(info)) continue;
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-        float scale = stbtt_ScaleForPixelHeight(&info, kBakeHeight);
-        ascent_ = static_cast<float>(ascent) * scale;
-        glyphs_.clear();
-        const float inv = 1.0f / static_cast<float>(kAtlasSize);
-        for (const auto& b : baked)
-            glyphs_.push_back({b.xoff, b.yoff, b.xoff + static_cast<float>(b.x1 - b.x0), b.yoff + static_cast<float>(b.y1 - b.y0),
-                               static_cast<float>(b.x0) * inv, static_cast<float>(b.y0) * inv, static_cast<float>(b.x1) * inv,
-                               static_cast<float>(b.y1) * inv, b.xadvance});
+        ascent_ = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, kBakeHeight);
         path_ = candidate;
         return true;
     }
     error = "no TrueType font found for text (install fonts-dejavu-core); tried";
     for (const auto& c : candidates) error += " " + c;
     return false;
+}
+
+bool FontAtlas::bake(const stbtt_fontinfo& font) {
+    const float scale = stbtt_ScaleForPixelHeight(&font, kBakeHeight);
+    struct Cell {
+        int x0, y0, x1, y1;  // the glyph's ink in bake pixels relative to the pen, y down
+        int x, y;            // the cell's corner in the atlas
+    };
+    std::vector<Cell> cells(kCount);
+    // Shelves, left to right and top to bottom; a glyph without ink (a space) takes no cell.
+    int x = 0, y = 0, shelf = 0;
+    bool anyInk = false;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        Cell& c = cells[i];
+        stbtt_GetCodepointBitmapBox(&font, static_cast<int>(kFirst + i), scale, scale, &c.x0, &c.y0, &c.x1, &c.y1);
+        if (c.x1 <= c.x0 || c.y1 <= c.y0) continue;
+        anyInk = true;
+        const int w = alignUp(c.x1 - c.x0 + 2 * kGlyphMargin), h = alignUp(c.y1 - c.y0 + 2 * kGlyphMargin);
+        if (x + w > kAtlasWidth) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        c.x = x;
+        c.y = y;
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    if (!anyInk) return false;
+    height_ = y + shelf;
+    pixels_.assign(static_cast<size_t>(kAtlasWidth) * static_cast<size_t>(height_), 0);
+    glyphs_.clear();
+    const float invW = 1.0f / static_cast<float>(kAtlasWidth), invH = 1.0f / static_cast<float>(height_);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        const Cell& c = cells[i];
+        const auto cp = static_cast<int>(kFirst + i);
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font, cp, &advance, &bearing);
+        Glyph g{};
+        g.advance = static_cast<float>(advance) * scale;
+        if (c.x1 > c.x0 && c.y1 > c.y0) {
+            const int w = c.x1 - c.x0, h = c.y1 - c.y0;
+            const int inkX = c.x + kGlyphMargin, inkY = c.y + kGlyphMargin;
+            stbtt_MakeCodepointBitmap(&font, &pixels_[static_cast<size_t>(inkY) * kAtlasWidth + static_cast<size_t>(inkX)], w, h, kAtlasWidth,
+                                      scale, scale, cp);
+            // The quad takes in the margin, so the glyph's edge blurs out at small sizes instead of being cut.
+            const int m = kGlyphMargin;
+            g.x0 = static_cast<float>(c.x0 - m);
+            g.y0 = static_cast<float>(c.y0 - m);
+            g.x1 = static_cast<float>(c.x1 + m);
+            g.y1 = static_cast<float>(c.y1 + m);
+            g.u0 = static_cast<float>(inkX - m) * invW;
+            g.v0 = static_cast<float>(inkY - m) * invH;
+            g.u1 = static_cast<float>(inkX + w + m) * invW;
+            g.v1 = static_cast<float>(inkY + h + m) * invH;
+        }
+        glyphs_.push_back(g);
+    }
+    return true;
 }
 
 const FontAtlas::Glyph& FontAtlas::glyph(std::uint32_t cp) const {

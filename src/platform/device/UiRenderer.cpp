@@ -96,9 +96,13 @@ bool UiRenderer::init(GpuResources& resources, Log& log, std::string& error) {
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Mipmaps keep small text crisp instead of shimmering when the 64-pixel bake is shrunk.
+    // Mipmaps keep small text crisp instead of shimmering when the 64-pixel bake is shrunk. Only
+    // the levels the atlas is laid out for: a coarser one blends neighbouring glyphs into a
+    // glyph's edge, a thin line beside it.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, FontAtlas::kMaxMipLevel);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

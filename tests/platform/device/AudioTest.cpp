@@ -1,5 +1,8 @@
-// The OpenAL back end through OpenAL Soft's "wave" driver, which writes the
-// mixed output to a file instead of a speaker, so sound can be checked.
+// The OpenAL back end, heard through OpenAL Soft's loopback device: each
+// frame's sound is mixed when the test asks for it, right after the frame,
+// so a test hears exactly what those frames make, on an idle machine or a
+// busy one. One test plays through the real output, OpenAL Soft's "wave"
+// driver, which mixes in real time into a file.
 
 #include <gtest/gtest.h>
 
@@ -21,11 +24,37 @@
 #include "platform/GameObject.h"
 #include "platform/Music.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "platform/device/AudioDevice.h"
 #include "platform/device/AudioSynth.h"
 
 namespace tw {
 namespace {
+
+/// Sample frames in one 60th of a second.
+constexpr int kFrameSamples = AudioDevice::kSampleRate / kHeadlessFrameRate;
+
+/// OpenAL Soft reads its configuration once, when the library is first used, so it is written
+/// before any test runs: this program's default output is the "wave" driver, into a file of its own.
+class WaveDriverConfig : public ::testing::Environment {
+public:
+    // Named by process, so test runs of several build folders at once keep to their own files.
+    static std::string confPath() { return ::testing::TempDir() + "tarnwick_alsoft_" + std::to_string(getpid()) + ".conf"; }
+    static std::string wavPath() { return ::testing::TempDir() + "tarnwick_audio_" + std::to_string(getpid()) + ".wav"; }
+    void SetUp() override {
+        std::ofstream conf(confPath());
+        // The format is pinned so that the file's samples are counted as the loopback device's are.
+        conf << "drivers = wave\nfrequency = " << AudioDevice::kSampleRate << "\nchannels = stereo\nsample-type = float32\n[wave]\nfile = "
+             << wavPath() << "\n";
+        conf.close();
+        setenv("ALSOFT_CONF", confPath().c_str(), 1);
+    }
+    void TearDown() override {
+        std::remove(confPath().c_str());
+        std::remove(wavPath().c_str());
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const kWaveDriver = ::testing::AddGlobalTestEnvironment(new WaveDriverConfig);
 
 /// Samples of a WAV file as floats in -1..1 (16-bit or 32-bit float PCM, channels interleaved).
 std::vector<float> readWav(const std::string& path) {
@@ -37,6 +66,8 @@ std::vector<float> readWav(const std::string& path) {
         std::uint32_t size = 0;
         std::memcpy(&size, &bytes[at + 4], 4);
         std::string id(&bytes[at], 4);
+        // A file still being written may end inside a chunk; only the data may be cut short.
+        if (id != "data" && at + 8 + size > bytes.size()) break;
         if (id == "fmt ") {
             std::uint16_t f = 0, b = 0;
             std::memcpy(&f, &bytes[at + 8], 2);
@@ -69,53 +100,44 @@ float rms(const std::vector<float>& s) {
     return s.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
 }
 
-class WaveAudioTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        // OpenAL Soft reads its configuration once, when the library is first used.
-        std::ofstream conf(confPath());
-        conf << "drivers = wave\n[wave]\nfile = " << wavPath() << "\n";
-        conf.close();
-        setenv("ALSOFT_CONF", confPath().c_str(), 1);
-    }
-    // Named by process, so test runs of several build folders at once keep to their own files.
-    static std::string confPath() { return ::testing::TempDir() + "tarnwick_alsoft_" + std::to_string(getpid()) + ".conf"; }
-    static std::string wavPath() { return ::testing::TempDir() + "tarnwick_audio_" + std::to_string(getpid()) + ".wav"; }
-    static void TearDownTestSuite() {
-        std::remove(confPath().c_str());
-        std::remove(wavPath().c_str());
-    }
+/// RMS of each `ms` window of interleaved stereo samples.
+std::vector<float> windows(const std::vector<float>& s, int ms) {
+    const size_t size = static_cast<size_t>(AudioDevice::kSampleRate * ms / 1000) * 2;
+    std::vector<float> out;
+    for (size_t at = 0; at + size <= s.size(); at += size) out.push_back(rms({s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(at + size)}));
+    return out;
+}
 
-    /// Runs `frames` frames in about real time, syncing the device after each; `each` runs before frame i.
-    static void play(Engine& engine, AudioDevice& audio, int frames, const std::function<void(int)>& each = {}) {
-        for (int i = 0; i < frames; ++i) {
-            if (each) each(i);
-            engine.frame(1.0f / 60.0f);
-            audio.sync(*engine.scene(), {}, {});
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
+/// Runs `frames` frames, syncing the device after each and mixing that frame's sound; `each` runs before frame i.
+std::vector<float> play(Engine& engine, AudioDevice& audio, int frames, const std::function<void(int)>& each = {}) {
+    std::vector<float> heard;
+    for (int i = 0; i < frames; ++i) {
+        if (each) each(i);
+        engine.frame(kHeadlessFrame);
+        audio.sync(*engine.scene(), {}, {});
+        std::vector<float> mix = audio.render(kFrameSamples);
+        heard.insert(heard.end(), mix.begin(), mix.end());
     }
+    return heard;
+}
 
-    /// Runs about a second of real time with one source set up by `arrange`; returns what the device wrote.
-    std::vector<float> record(float listenerVolume, const std::function<void(Engine&, AudioSource&)>& arrange) {
-        auto engine = test::makeDeviceEngine();
-        EXPECT_TRUE(engine->scenes().loadNow("test_render"));
-        GameObject& speaker = engine->scene()->createObject("Speaker");
-        auto& source = speaker.addComponent<AudioSource>();
-        arrange(*engine, source);
-        engine->listenerVolume = listenerVolume;
-        {
-            auto audio = AudioDevice::open(*engine);
-            EXPECT_NE(audio, nullptr);
-            if (!audio) return {};
-            play(*engine, *audio, 60);
-            EXPECT_EQ(audio->mirrored(), 1u);
-        }  // closing the device finishes the file
-        return readWav(wavPath());
-    }
-};
+/// A second of one source set up by `arrange`, as the listener hears it.
+std::vector<float> record(float listenerVolume, const std::function<void(Engine&, AudioSource&)>& arrange) {
+    auto engine = test::makeDeviceEngine();
+    EXPECT_TRUE(engine->scenes().loadNow("test_render"));
+    GameObject& speaker = engine->scene()->createObject("Speaker");
+    auto& source = speaker.addComponent<AudioSource>();
+    arrange(*engine, source);
+    engine->listenerVolume = listenerVolume;
+    auto audio = AudioDevice::openLoopback(*engine);
+    EXPECT_NE(audio, nullptr);
+    if (!audio) return {};
+    std::vector<float> heard = play(*engine, *audio, kHeadlessFrameRate);
+    EXPECT_EQ(audio->mirrored(), 1u);
+    return heard;
+}
 
-TEST_F(WaveAudioTest, SoundsAreHeardUnlessSilencedOrStopped) {
+TEST(LoopbackAudio, SoundsAreHeardUnlessSilencedOrStopped) {
     struct Case {
         const char* name;
         float volume;
@@ -154,21 +176,13 @@ TEST_F(WaveAudioTest, SoundsAreHeardUnlessSilencedOrStopped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> samples = record(c.volume, c.arrange);
-        ASSERT_GT(samples.size(), 10000u) << "the wave driver wrote too little";
+        ASSERT_EQ(samples.size(), static_cast<size_t>(kHeadlessFrameRate * kFrameSamples * 2));
         if (c.audible) EXPECT_GT(rms(samples), 0.01f);
         else EXPECT_LT(rms(samples), 1e-4f);
     }
 }
 
-/// RMS of each `ms` window of interleaved stereo samples.
-std::vector<float> windows(const std::vector<float>& s, int ms) {
-    const size_t size = static_cast<size_t>(44100 * ms / 1000) * 2;
-    std::vector<float> out;
-    for (size_t at = 0; at + size <= s.size(); at += size) out.push_back(rms({s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(at + size)}));
-    return out;
-}
-
-TEST_F(WaveAudioTest, MusicPlaysOnThroughASceneChangeAndFadesOutInOneWithout) {
+TEST(LoopbackAudio, MusicPlaysOnThroughASceneChangeAndFadesOutInOneWithout) {
     auto engine = test::makeDeviceEngine();
     AudioClip* tone = engine->assets().find<AudioClip>("tone");
     auto sceneWithMusic = [&](bool withMusic) {
@@ -179,19 +193,17 @@ TEST_F(WaveAudioTest, MusicPlaysOnThroughASceneChangeAndFadesOutInOneWithout) {
         music.fadeSeconds = 0.2f;
     };
     sceneWithMusic(true);
-    {
-        auto audio = AudioDevice::open(*engine);
-        ASSERT_NE(audio, nullptr);
-        // Half a second with music, a second in the next scene with the same tune, then a scene with none.
-        play(*engine, *audio, 180, [&](int frame) {
-            if (frame != 30 && frame != 90) return;
-            sceneWithMusic(frame == 30);
-            audio->forgetSources();
-        });
-        EXPECT_EQ(audio->music(), nullptr);
-    }
-    std::vector<float> level = windows(readWav(wavPath()), 50);
-    ASSERT_GT(level.size(), 45u);
+    auto audio = AudioDevice::openLoopback(*engine);
+    ASSERT_NE(audio, nullptr);
+    // Half a second with music, a second in the next scene with the same tune, then a scene with none.
+    std::vector<float> heard = play(*engine, *audio, 180, [&](int frame) {
+        if (frame != 30 && frame != 90) return;
+        sceneWithMusic(frame == 30);
+        audio->forgetSources();
+    });
+    EXPECT_EQ(audio->music(), nullptr);
+    std::vector<float> level = windows(heard, 50);
+    ASSERT_EQ(level.size(), 60u);
     const float full = *std::max_element(level.begin(), level.end());
     ASSERT_GT(full, 0.05f);
     auto between = [&](float low, float high) {
@@ -207,29 +219,56 @@ TEST_F(WaveAudioTest, MusicPlaysOnThroughASceneChangeAndFadesOutInOneWithout) {
     for (size_t w = level.size() - 8; w < level.size(); ++w) EXPECT_LT(level[w], 1e-3f) << "window " << w;
 }
 
-TEST_F(WaveAudioTest, APlayingSourceCrossfadesToANewClipWithoutAClick) {
+TEST(LoopbackAudio, APlayingSourceCrossfadesToANewClipWithoutAClick) {
     auto engine = test::makeDeviceEngine();
     ASSERT_TRUE(engine->scenes().loadNow("test_render"));
     auto& source = engine->scene()->createObject("Speaker").addComponent<AudioSource>();
     source.clip = engine->assets().find<AudioClip>("tone");
     source.loop = true;
     source.play();
-    {
-        auto audio = AudioDevice::open(*engine);
-        ASSERT_NE(audio, nullptr);
-        play(*engine, *audio, 60, [&](int frame) {
-            if (frame == 30) source.clip = engine->assets().find<AudioClip>("siren");
-        });
-    }
-    std::vector<float> s = readWav(wavPath());
-    ASSERT_GT(s.size(), 40000u);
+    auto audio = AudioDevice::openLoopback(*engine);
+    ASSERT_NE(audio, nullptr);
+    std::vector<float> s = play(*engine, *audio, 60, [&](int frame) {
+        if (frame == 30) source.clip = engine->assets().find<AudioClip>("siren");
+    });
     // Left channel: neither tone nor siren moves this far between two samples; a cut between them does.
     float largestStep = 0;
     for (size_t i = 2; i < s.size(); i += 2) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 2]));
     EXPECT_LT(largestStep, 0.12f);
     // And the sound carries on across the change: no gap.
     std::vector<float> level = windows(s, 20);
-    for (size_t w = 20; w + 5 < level.size(); ++w) EXPECT_GT(level[w], 0.05f) << "window " << w;
+    ASSERT_EQ(level.size(), 50u);
+    for (size_t w = 0; w < level.size(); ++w) EXPECT_GT(level[w], 0.05f) << "window " << w;
+}
+
+// The real output: the default device (here the "wave" driver) mixes on a thread of its own, as
+// the wall clock passes, and writes the mix to a file.
+TEST(WaveAudio, TheDefaultDeviceMixesWhatPlays) {
+    auto engine = test::makeDeviceEngine();
+    ASSERT_TRUE(engine->scenes().loadNow("test_render"));
+    auto& source = engine->scene()->createObject("Speaker").addComponent<AudioSource>();
+    source.clip = engine->assets().find<AudioClip>("tone");
+    source.loop = true;
+    source.play();
+    const std::string wav = WaveDriverConfig::wavPath();
+    size_t before = 0;
+    {
+        auto audio = AudioDevice::open(*engine);
+        ASSERT_NE(audio, nullptr);
+        before = readWav(wav).size();
+        engine->frame(kHeadlessFrame);
+        audio->sync(*engine->scene(), {}, {});
+        // A busy machine holds the mixer back, so this waits for half a second of sound after the
+        // tone started to have been written, however long that takes.
+        const size_t wanted = before + static_cast<size_t>(AudioDevice::kSampleRate);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (readWav(wav).size() < wanted && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }  // closing the device finishes the file
+    std::vector<float> written = readWav(wav);
+    ASSERT_GE(written.size(), before + static_cast<size_t>(AudioDevice::kSampleRate)) << "the wave driver wrote less than half a second";
+    std::vector<float> level = windows({written.begin() + static_cast<long>(before), written.end()}, 50);
+    EXPECT_GT(*std::max_element(level.begin(), level.end()), 0.05f) << "the tone is not in what the driver wrote";
 }
 
 TEST(AudioSynth, EveryGeneratorMakesAFullNonSilentClip) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/device/CanvasLayout.h"
 #include "platform/device/FontAtlas.h"
@@ -118,6 +121,48 @@ TEST_F(FontLayoutTest, LongTextWrapsAndNewlinesBreak) {
     ASSERT_EQ(broken.size(), 2u);
     EXPECT_NEAR(broken[0].y0 - broken[1].y0, 40, 1);
     EXPECT_EQ(font.layout("é?", box, 40, "left").size(), 2u) << "Latin-1 letters are in the atlas";
+}
+
+// Small text is drawn from the atlas's mip levels, whose texels average blocks of atlas pixels,
+// and bilinear filtering reads one texel beyond the one under each sample. Whatever a glyph's
+// quad can read at those levels must be its own ink or blank; a neighbour's ink shows as a thin
+// line at the glyph's edge.
+TEST_F(FontLayoutTest, NoGlyphReadsAnothersInkAtTheMipLevelsInUse) {
+    const int width = font.width(), height = font.height();
+    ASSERT_EQ(height % (1 << FontAtlas::kMaxMipLevel), 0) << "the mip levels must halve the atlas exactly";
+    std::string every;
+    for (std::uint32_t cp = 33; cp < 256; ++cp) {
+        if (cp >= 127 && cp < 161) continue;
+        if (cp < 0x80) every += static_cast<char>(cp);
+        else every += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    }
+    // At the bake height the quads are one atlas pixel to a canvas unit; wide enough for one line.
+    std::vector<GlyphQuad> quads = font.layout(every, {0, 0, 1e6f, 100}, FontAtlas::kBakeHeight, "left");
+    ASSERT_GT(quads.size(), 150u);
+    for (const GlyphQuad& q : quads) {
+        // The quad's box in atlas pixels.
+        const float x0 = std::min(q.u0, q.u1) * static_cast<float>(width), x1 = std::max(q.u0, q.u1) * static_cast<float>(width);
+        const float y0 = std::min(q.v0, q.v1) * static_cast<float>(height), y1 = std::max(q.v0, q.v1) * static_cast<float>(height);
+        for (int level = 0; level <= FontAtlas::kMaxMipLevel; ++level) {
+            const float texel = static_cast<float>(1 << level);
+            // Texels a sample anywhere inside the box can read, as atlas pixels.
+            auto reach = [&](float from, float to, int size) {
+                const int first = std::max(0, static_cast<int>(std::floor(from / texel - 0.5f)));
+                const int last = std::min(size / (1 << level) - 1, static_cast<int>(std::floor(to / texel - 0.5f)) + 1);
+                return std::pair{first << level, (last + 1) << level};
+            };
+            const auto [px0, px1] = reach(x0, x1, width);
+            const auto [py0, py1] = reach(y0, y1, height);
+            int foreign = 0;
+            for (int y = py0; y < py1; ++y)
+                for (int x = px0; x < px1; ++x) {
+                    const bool own = static_cast<float>(x) >= x0 && static_cast<float>(x) < x1 && static_cast<float>(y) >= y0 &&
+                                     static_cast<float>(y) < y1;
+                    if (!own && font.pixels()[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0) ++foreign;
+                }
+            EXPECT_EQ(foreign, 0) << "the glyph at atlas pixel " << x0 << ", " << y0 << " reads others' ink at mip level " << level;
+        }
+    }
 }
 
 TEST(FontAtlas, MissingFontsAreNamedInTheError) {

@@ -181,24 +181,12 @@ TEST_F(PresentationWindowTest, PanelsAreDrawnAndTheirButtonsPressedByTheMouseAlo
     EXPECT_GT(changed, 1500) << "no panel drawn over the sky";
 
     // Click the first button: ImGui reports it in the frame of the release; the press arrives a frame later.
-    // ImGui reads the pointer's place from the system, so the test moves the display's own pointer there.
-    // The display reports the move in its own time; a busy machine may take a few frames.
-    SDL_WarpMouseInWindow(SDL_GL_GetCurrentWindow(), 60, 30);
-    int mx = -1, my = -1;
-    for (int i = 0; i < 200 && (mx != 60 || my != 30); ++i) {
-        device->frame();
-        SDL_GetMouseState(&mx, &my);
-    }
-    ASSERT_EQ(mx, 60);
-    ASSERT_EQ(my, 30);
-    // Until the display has told the window the pointer is over it, a click is nobody's; try a few times.
-    for (int attempt = 0; attempt < 50 && probe.firstPresses == 0; ++attempt) {
-        device->frame();
-        mouseButton(SDL_MOUSEBUTTONDOWN, 60, 30);
-        mouseButton(SDL_MOUSEBUTTONUP, 60, 30);
-        device->frame();
-        device->frame();
-    }
+    // The mouse moves onto it and clicks; the events say where, while the display's own pointer is
+    // left in the middle of the screen.
+    mouseMove(60, 30, 0, 0);
+    mouseButton(SDL_MOUSEBUTTONDOWN, 60, 30);
+    mouseButton(SDL_MOUSEBUTTONUP, 60, 30);
+    device->frame();
     EXPECT_EQ(probe.firstPresses, 1);
     EXPECT_EQ(probe.secondPresses, 0);
     EXPECT_FALSE(engine->input().button("Fire1"));
