@@ -32,6 +32,7 @@ from pathlib import Path
 import animated_scenery
 import flyby
 import variants
+import world
 
 ROOT = Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "scenes" / "Gameplay.json"
@@ -158,6 +159,10 @@ class Track:
         self.samples = []  # (position, heading) along the centre line of the current piece
         self.piece_paths = []  # the samples of every piece laid so far, for the animated scenery
         self.count = 0
+        # The visible road: unbroken runs of centre-line points (a jump's gap starts a new one).
+        self.runs = []
+        self.edge = world.PLAIN
+        self.jumps = []  # (take-off, landing, heading) of every jump
 
     def name(self, base):
         self.count += 1
@@ -167,8 +172,9 @@ class Track:
         self.low = [min(a, b) for a, b in zip(self.low, p)]
         self.high = [max(a, b) for a, b in zip(self.high, p)]
 
-    def slab(self, start, end, roll=0.0, width=None, material=None):
-        """A road slab whose top face runs from `start` to `end` along its centre line."""
+    def slab(self, start, end, roll=0.0, width=None):
+        """A road slab whose top face runs from `start` to `end` along its centre line: the road's
+        collider. What the rider sees is the strip laid over the same points (see `lay`)."""
         width = width or self.width
         d = [e - s for s, e in zip(start, end)]
         horiz = math.hypot(d[0], d[2])
@@ -179,7 +185,7 @@ class Track:
         up = apply(m, [0, 1, 0])
         centre = add(scale(add(start, end), 0.5), scale(up, -THICKNESS / 2))
         self.slabs.append(obj(self.name("Road"), centre, [pitch, yaw, roll], [width, THICKNESS, length + 0.4],
-                              tag=self.surface, components=[mesh(material or SURFACES[self.surface]), box()]))
+                              tag=self.surface, components=[box()]))
         self.note(start)
         self.note(end)
         ground = self.level.get("start", [0.0, 0.0, 0.0])[1]
@@ -192,6 +198,17 @@ class Track:
             under = [(start[0] + end[0]) / 2, (top + bottom) / 2, (start[2] + end[2]) / 2]
             self.things.append(obj(self.name("DropZone"), under, [0, yaw, 0], [width + 12, top - bottom, length + 1.0],
                                    tag="LevelFail", components=[box(trigger=True)]))
+
+    def lay(self, start, end, roll0, roll1):
+        """The visible road from `start` to `end`, banked `roll0` to `roll1` degrees: it carries on the
+        current run when it starts where that one ends, else it starts a new run."""
+        run = self.runs[-1] if self.runs else None
+        if run is None or math.dist(run["points"][-1], start) > 0.05:
+            run = {"points": [r3(start)], "rolls": [round(roll0, 3)], "edges": []}
+            self.runs.append(run)
+        run["points"].append(r3(end))
+        run["rolls"].append(round(roll1, 3))
+        run["edges"].append(self.edge)
 
     def lane_point(self, p, yaw, lane):
         return add(p, scale(right_dir(yaw), lane))
@@ -212,6 +229,7 @@ class Track:
             a = [s + (e - s) * k / parts for s, e in zip(start, end)]
             b = [s + (e - s) * (k + 1) / parts for s, e in zip(start, end)]
             self.slab(a, b, roll)
+            self.lay(a, b, roll, roll)
         steps = max(1, int(length / ROUTE_STEP))
         for k in range(1, steps + 1):
             t = k / steps
@@ -225,21 +243,29 @@ class Track:
         delta = angle / steps
         chord = 2 * radius * math.sin(math.radians(abs(delta)) / 2)
         side = -1.0 if angle > 0 else 1.0
-        for k in range(steps):
+
+        def bank(s):
             # The banking eases in and out over two slabs, so no kerb rises at either end.
-            roll = side * tilt * min(1.0, (k + 0.5) / 2.0, (steps - k - 0.5) / 2.0)
+            return side * tilt * min(1.0, s / 2.0, (steps - s) / 2.0)
+
+        previous = self.edge
+        self.edge = world.KERBS
+        for k in range(steps):
             mid_yaw = self.yaw + delta / 2
             start = list(self.pos)
             end = add(start, scale(heading_dir(mid_yaw), chord))
             # Wider than the road so the outer corners of neighbouring slabs overlap.
             overlap = self.width * math.tan(math.radians(abs(delta)) / 2)
             ext = scale(heading_dir(mid_yaw), overlap / 2)
-            self.slab([a - b for a, b in zip(start, ext)], add(end, ext), roll)
+            self.slab([a - b for a, b in zip(start, ext)], add(end, ext), bank(k + 0.5))
+            # The visible road twists smoothly from one slab's bank to the next.
+            self.lay(start, end, bank(k), bank(k + 1))
             t = (k + 1) / steps
             self.yaw += delta
             self.pos = end
             self.samples.append((end, self.yaw))
             self.add_route(self.lane_point(end, self.yaw, lane0 + (lane1 - lane0) * t), speed)
+        self.edge = previous
 
     def piece(self, p):
         lane0 = p.get("lane", 0.0)
@@ -270,6 +296,7 @@ class Track:
         """A kicker ramp, a gap over a fail pit, and a landing deck `drop` metres lower."""
         kicker, rise, gap = p.get("kicker", 8.0), p.get("rise", 1.5), p["jump"]
         drop, speed = p.get("drop", 1.0), p.get("speed", 100.0)
+        self.edge = world.BOARDS
         self.run_straight(kicker, rise, speed, lane, lane)
         take_off = list(self.pos)
         landing = add(add(take_off, scale(heading_dir(self.yaw), gap)), [0, -drop, 0])
@@ -281,8 +308,10 @@ class Track:
         self.things.append(obj(self.name("JumpPit"), pit_centre, [0, self.yaw, 0], [self.width + 8, 2, gap + 2],
                                tag="LevelFail", components=[box(trigger=True)]))
         self.pos = landing
+        self.jumps.append((take_off, landing, self.yaw))
         # The landing deck eases back down to the road height before the kicker.
         self.run_straight(p.get("landing", 25.0), 0.0, speed, lane, lane)
+        self.edge = world.PLAIN
         if p.get("down", True) and rise - drop > 0.05:
             self.run_straight(max(8.0, (rise - drop) * 6), -(rise - drop), speed, lane, lane)
 
@@ -338,9 +367,21 @@ class Track:
         n = len(self.checkpoints) + 1
         self.checkpoints.append(self.gate(f"CheckPoint{n}", "CheckPoint", 0.5, n == 1))
 
-    def build(self):
+    def start_height(self):
+        return self.level.get("start", [0.0, 0.0, 0.0])[1]
+
+    def ground_height(self):
+        """Where the open ground lies on a level with ground: just under the lowest road."""
+        return self.low[1] - 0.03
+
+    def material(self):
+        return SURFACES[self.surface]
+
+    def build(self, themes=None, dress=None):
         # A pad behind the spawn point: the rear wheel stands behind the bike's origin.
-        self.slab(add(self.pos, scale(heading_dir(self.yaw), -12.0)), list(self.pos))
+        pad = add(self.pos, scale(heading_dir(self.yaw), -12.0))
+        self.slab(pad, list(self.pos))
+        self.lay(pad, list(self.pos), 0.0, 0.0)
         for p in self.level["pieces"]:
             self.piece(p)
         track_name = f"Track{self.number}"
@@ -353,30 +394,33 @@ class Track:
         self.samples = [(list(self.pos), self.yaw)]
         self.run_straight(self.level.get("runOut", 80.0), 0.0, TOP_SPEED, 0.0, 0.0)
         self.run_out = list(self.samples)
-        children = [obj("Road", children=self.slabs), obj("Circle", tag="circle", children=self.checkpoints), end,
-                    obj("Things", children=self.things), self.floor(),
-                    obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}])]
+        theme = world.theme_of(self.level, self.number, themes, dress)
+        children = [obj("Road", children=self.slabs), world.road_strips(self, theme), obj("Circle", tag="circle", children=self.checkpoints),
+                    end, obj("Things", children=self.things), self.floor(),
+                    obj("Route", components=[{"type": "AutopilotRoute", "fields": {"points": self.route, "speeds": self.speeds}}]),
+                    world.build(self, theme)]
         animated = animated_scenery.build(self)
         if animated:
             children.append(animated)
         return obj(track_name, active=False, children=children)
 
     def floor(self):
+        """What catches a fall: on a level with ground, the ground and a fail zone far below it; over an
+        abyss, a fail zone a little under the whole level."""
         margin = 60.0
         cx, cz = (self.low[0] + self.high[0]) / 2, (self.low[2] + self.high[2]) / 2
         sx, sz = self.high[0] - self.low[0] + 2 * margin, self.high[2] - self.low[2] + 2 * margin
         if self.level.get("floor", "abyss") == "ground":
-            ground = obj("Ground", [cx, self.low[1] - 0.03, cz], None, [sx / 10, 1, sz / 10], tag=self.level.get("groundTag", "dirt"),
-                         components=[mesh(self.level.get("groundMaterial", "TrackGround2"), "plane", shadows=False),
-                                     box(center=[0, -0.5, 0], size=[10, 1, 10])])
+            # The ground the wheels meet off the road: one flat box as it always was (the rides are
+            # tuned on it); the terrain drawn over it is flat at the same height near the road.
+            ground = obj("Ground", [cx, self.ground_height(), cz], None, [sx / 10, 1, sz / 10], tag=self.level.get("groundTag", "dirt"),
+                         components=[box(center=[0, -0.5, 0], size=[10, 1, 10])])
             catch = obj("FallCatch", [cx, self.low[1] - 30, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN], tag="LevelFail",
                         components=[box(trigger=True)])
             return obj("Floor", children=[ground, catch])
-        water = obj("Water", [cx, self.low[1] - 12, cz], None, [sx / 10, 1, sz / 10],
-                    components=[mesh(self.level.get("waterMaterial", "TestRenderGlass"), "plane", shadows=False)])
         catch = obj("FallZone", [cx, self.low[1] - 9 - CATCH_DEPTH / 2, cz], None, [CATCH_SPAN, CATCH_DEPTH, CATCH_SPAN],
                     tag="LevelFail", components=[box(trigger=True)])
-        return obj("Floor", children=[water, catch])
+        return obj("Floor", children=[catch])
 
     def spawn_group(self):
         start = add(list(self.level.get("start", [0.0, 0.0, 0.0])), [0, SPAWN_LIFT, 0])
@@ -510,11 +554,24 @@ def generate():
     if len(bikes) != 8:
         raise SystemExit(f"{len(bikes)} bikes in {BIKES} without a variant; the showroom has 8")
     tracks = [Track(level, k + 1) for k, level in enumerate(levels)]
-    roots = [t.build() for t in tracks]
+    themes = world.load_themes()
+    roots = [t.build(themes) for t in tracks]
     check_props(tracks)
     check_scores(tracks)
     spawn_groups = [t.spawn_group() for t in tracks]
     return {"tracks": tracks, "roots": roots, "spawns": spawn_groups, "bikes": bikes, "every_bike": every_bike}
+
+
+def dressed_worlds(parts, variant):
+    """Per track, its road strips and world built again in the variant's dress (none without one)."""
+    if "dress" not in variant:
+        return None
+    themes = world.load_themes()
+    out = {}
+    for t in parts["tracks"]:
+        theme = world.theme_of(t.level, t.number, themes, variant["dress"])
+        out[t.number] = {"Strips": world.road_strips(t, theme), "World": world.build(t, theme)}
+    return out
 
 
 def splice(scene, parts):
@@ -611,7 +668,7 @@ def main():
     outputs = [(SCENE, scene)]
     for _, variant in variants.load_variants():
         outputs.append((variants.SCENES / variant["scene"],
-                        variants.apply(scene, variant, parts["every_bike"], bike_instance)))
+                        variants.apply(scene, variant, parts["every_bike"], bike_instance, dressed_worlds(parts, variant))))
     stale = []
     for path, content in outputs:
         out = json.dumps(content, indent=1) + "\n"

@@ -22,6 +22,8 @@ description holds:
     "snowfall"       particle boxes that follow a camera: "parent" (an object of the scene),
                      "position" under it and ParticleSystem "fields" for the look; the builder adds
                      what makes them weather (a wrapping box that falls, filled from the start)
+    "dress"          the name of a dress in assets/themes.json: every level's world (terrain, scenery,
+                     road trim) is built again in it (tools/world.py)
     "medals"         per level, the variant's own medal times (set by tools/calibrate_medals.py
                      from autopilot rides of the variant); without them it keeps the levels' own
 
@@ -101,10 +103,21 @@ def snowfall(emitter):
             "components": [{"type": "ParticleSystem", "fields": fields}]}
 
 
-def apply(base, variant, bikes, bike_instance):
-    """The variant's scene, made from the finished gameplay scene `base` (left untouched)."""
+def rebuild_worlds(tracks, worlds):
+    """Each track's children named in `worlds` (track number -> {name: object}) replaced."""
+    for track in tracks["children"]:
+        number = int(track["name"].removeprefix("Track"))
+        own = worlds.get(number, {})
+        track["children"] = [copy.deepcopy(own[c["name"]]) if c["name"] in own else c for c in track["children"]]
+
+
+def apply(base, variant, bikes, bike_instance, worlds=None):
+    """The variant's scene, made from the finished gameplay scene `base` (left untouched). `worlds`, when
+    given, holds the objects of each track built again in the variant's dress."""
     scene = copy.deepcopy(base)
     by_name = {o["name"]: o for o in scene["objects"]}
+    if worlds:
+        rebuild_worlds(by_name["Tracks"], worlds)
     redress_tracks(by_name["Tracks"], variant)
 
     ridden = variant_bikes(bikes, variant)

@@ -255,6 +255,7 @@ void Assets::loadManifest(const std::string& path) {
         Texture& tex = add<Texture>(name);
         if (t.has("color")) tex.color = readColor(t.at("color"), t.where() + ": field 'color'");
         if (t.has("second")) tex.secondColor = readColor(t.at("second"), t.where() + ": field 'second'");
+        if (t.has("marks")) tex.marksColor = readColor(t.at("marks"), t.where() + ": field 'marks'");
         tex.pattern = t.text("pattern", "solid");
         tex.size = t.whole("size", 64, 1, kMaxTextureSize);
     });

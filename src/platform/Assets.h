@@ -23,9 +23,13 @@ struct Texture {
     Color color;
     Color secondColor{0, 0, 0, 1};
     /// "solid", "stripes", "checker", "noise", "gradient", "dots"; "waves" and "chevrons" (for scrolling);
-    /// "ring" and "disc" (for projected decals).
+    /// "ring" and "disc" (for projected decals); for the road's surface, running along the texture's
+    /// height and across its width, "asphalt", "dirt" and "ice"; "grain", a faint texture for
+    /// vertex-coloured ground to multiply.
     std::string pattern = "solid";
     int size = 64;
+    /// Paint and marks on the road patterns: lines, pebbles, cracks.
+    Color marksColor{0.95f, 0.95f, 0.92f, 1};
 };
 
 /// A surface: texture, colour, blending and the named properties its shader reads.

@@ -23,7 +23,8 @@ Material& MeshRenderer::instanceMaterial() {
 }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& b) {
-    b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows);
+    b.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows)
+        .field("drawDistance", &MeshRenderer::drawDistance);
 }
 
 }  // namespace tw

@@ -18,6 +18,9 @@ public:
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     bool castShadows = true;
+    /// Not drawn when all of it lies farther than this from the camera, metres; 0 for no limit
+    /// (small scenery far away costs triangles nobody can make out).
+    float drawDistance = 0.0f;
 
     /// This renderer's own copy of its material, made on first use from the shared one (a plain
     /// grey one when it has none), so changing it changes this object alone. `material` points at it.

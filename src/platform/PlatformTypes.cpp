@@ -5,6 +5,7 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/DragReceiver.h"
+#include "platform/Environment.h"
 #include "platform/Image.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
@@ -27,8 +28,10 @@ void limitFields(TypeRegistry& registry) {
     registry.limits<Animator>().atLeast("time", 0);
     registry.limits<AudioSource>().range("volume", 0, 1).range("pitch", 0, 10).atLeast("oneShotCount", 0).atLeast("playCount", 0);
     registry.limits<Camera>().range("fieldOfView", 1, 179).range("nearClip", 1e-4, 1e6).range("farClip", 1e-3, 1e7);
+    registry.limits<Environment>().atLeast("fogDensity", 0).range("ambient", 0, 1).atLeast("sunIntensity", 0);
     registry.limits<Image>().range("fill", 0, 1);
     registry.limits<Light>().atLeast("intensity", 0).atLeast("range", 0).range("spotAngle", 1, 179);
+    registry.limits<MeshRenderer>().atLeast("drawDistance", 0);
     registry.limits<Music>().range("volume", 0, 1).atLeast("fadeSeconds", 0);
     registry.limits<Projector>()
         .range("nearClipPlane", 1e-4, 1e6)
@@ -61,6 +64,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
     registry.add<AudioSource>("AudioSource");
     registry.add<Button>("Button");
     registry.add<Camera>("Camera");
+    registry.add<Environment>("Environment");
     registry.add<DragReceiver>("DragReceiver");
     registry.add<Image>("Image");
     registry.add<Light>("Light");

@@ -2,6 +2,7 @@
 
 #include "platform/Reflect.h"
 #include "world/AoEMouseTarget.h"
+#include "world/bottlle.h"
 #include "world/ChosenBikeStand.h"
 #include "world/DemoStorm.h"
 #include "world/DemoUI.h"
@@ -9,24 +10,26 @@
 #include "world/FlightPath.h"
 #include "world/GearAnimator.h"
 #include "world/GetPoints.h"
-#include "world/HeleSmallFan.h"
 #include "world/HelecopterLogic.h"
-#include "world/RainCover.h"
 #include "world/Helefan.h"
+#include "world/HeleSmallFan.h"
 #include "world/HighlightAnimator.h"
+#include "world/items.h"
+#include "world/lerpcamera.h"
 #include "world/LightningFlash.h"
 #include "world/MaterialMove.h"
 #include "world/Meteor.h"
 #include "world/MouseOrbitScript.h"
 #include "world/ObjRotate.h"
 #include "world/PulseAnimator.h"
+#include "world/RainCover.h"
+#include "world/RoadMesh.h"
 #include "world/Rotater.h"
 #include "world/SceneLink.h"
+#include "world/Scenery.h"
+#include "world/Terrain.h"
 #include "world/UiFade.h"
 #include "world/UpDownAnim.h"
-#include "world/bottlle.h"
-#include "world/items.h"
-#include "world/lerpcamera.h"
 
 namespace tw {
 
@@ -53,6 +56,32 @@ void limitFields(TypeRegistry& registry) {
         .range("bank", 0, 90)
         .range("pitch", -90, 90)
         .atLeast("distance", 0);
+    registry.limits<RoadMesh>()
+        .atLeast("width", 0)
+        .atLeast("tile", 0.1)
+        .atLeast("depth", 0)
+        .atLeast("pillarSpacing", 0)
+        .atLeast("postSpacing", 0)
+        .atLeast("postHeight", 0);
+    registry.limits<Terrain>()
+        .atLeast("cellSize", 1)
+        .atLeast("pieceSize", 10)
+        .atLeast("flatWidth", 0)
+        .atLeast("blendWidth", 0)
+        .atLeast("wavelength", 1)
+        .range("ridges", 0, 1)
+        .atLeast("shoreHeight", 0)
+        .range("rockSlope", 0, 1)
+        .range("speckle", 0, 1)
+        .atLeast("reach", 0);
+    registry.limits<Scenery>().atLeast("chunkSize", 10).atLeast("detailChunkSize", 10).atLeast("detailDistance", 0);
+    registry.limits<SceneryRule>()
+        .range("count", 0, 100000)
+        .atLeast("near", 0)
+        .atLeast("far", 0)
+        .atLeast("minScale", 0)
+        .atLeast("maxScale", 0);
+    registry.limits<SceneryItem>().atLeast("scale", 0);
     registry.limits<RainCover>()
         .atLeast("splashesPerSecond", 0)
         .atLeast("splashRadius", 0)
@@ -100,6 +129,9 @@ void registerWorldTypes(TypeRegistry& registry) {
     registry.add<FlightPath>("FlightPath");
     registry.add<FirstRideFlyBy>("FirstRideFlyBy");
     registry.add<UiFade>("UiFade");
+    registry.add<RoadMesh>("RoadMesh");
+    registry.add<Terrain>("Terrain");
+    registry.add<Scenery>("Scenery");
     registry.add<RainCover>("RainCover");
     limitFields(registry);
 }

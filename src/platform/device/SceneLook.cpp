@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Camera.h"
+#include "platform/Environment.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 
@@ -34,9 +35,22 @@ Color greyOf(const Color& c, float scale) {
     return {y, y, y * 1.04f, 1};
 }
 
+void layOver(SceneLook& look, const Environment& world, const Light* sun) {
+    look.sky = world.sky;
+    look.horizon = world.horizon;
+    look.ground = world.ground;
+    look.fog = world.fog;
+    look.fogDensity = std::max(0.0f, world.fogDensity);
+    look.ambient = std::clamp(world.ambient, 0.0f, 1.0f);
+    if (length(world.sunDirection) > 1e-4f) look.sunDirection = normalized(world.sunDirection);
+    look.sunColor = world.sunColor;
+    look.sunIntensity = std::max(0.0f, world.sunIntensity);
+    look.sun = sun;
+}
+
 }  // namespace
 
-SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun) {
+SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun, const Environment* world) {
     SceneLook look;
     const nlohmann::json& env = environment.is_object() ? environment : nlohmann::json::object();
     if (!readColor(env, "sky", look.sky) && camera) look.sky = {camera->clearColor.r, camera->clearColor.g, camera->clearColor.b, 1};
@@ -67,6 +81,7 @@ SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera,
         look.sunColor = sun->color;
         look.sunIntensity = sun->intensity;
     }
+    if (world) layOver(look, *world, sun);
     return look;
 }
 

@@ -16,6 +16,10 @@
 //                 colour in full sun (default white)
 //
 // Rain falling in the scene lays its overcast over all of this (see overcastBy).
+//
+// An active Environment component (one per level in the gameplay scene) overrides all of
+// these, the sun light's direction, colour and intensity too; the light still says whether
+// the sun casts shadows.
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +29,7 @@
 namespace tw {
 
 class Camera;
+class Environment;
 class Light;
 
 struct SceneLook {
@@ -48,7 +53,9 @@ struct SceneLook {
 };
 
 /// Reads `environment`, falling back on `camera`'s clear colour for the sky; malformed values keep their defaults.
-SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun);
+/// `world`, when given, decides every colour and the sun instead.
+SceneLook readSceneLook(const nlohmann::json& environment, const Camera* camera, const Light* sun,
+                        const Environment* world = nullptr);
 
 /// The look under rain clouds: `overcast` (0..1) greys the sky and the fog, fills the sky with
 /// darker cloud and hides the sun's disc; the sunlight keeps `sunlight` (0..1) of its strength.

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Environment.h"
 #include "platform/GameObject.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
@@ -124,6 +126,15 @@ float splashHash(unsigned seed, unsigned k) {
     return static_cast<float>(h & 0xffffu) / 65536.0f;
 }
 
+/// Fog density times distance beyond which a pixel keeps less than 1 % of its own colour
+/// (exp(-x * x) = 0.01): what lies wholly beyond it draws as plain fog, and the sky shows the same.
+constexpr float kFoggedOut = 2.146f;
+
+/// How far from the camera anything can still be seen through the fog; none without fog.
+float visibleDistance(const SceneLook& look) {
+    return look.fogDensity > 0 ? kFoggedOut / look.fogDensity : std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -194,12 +205,15 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
     lights_.clear();
     projectors_.clear();
     sun_ = nullptr;
+    world_ = nullptr;
     rain_ = nullptr;
     for (GameObject* object : scene.objects()) {
         if (!object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
             if (!component->enabled()) continue;
-            if (auto* light = dynamic_cast<const Light*>(component.get())) {
+            if (auto* world = dynamic_cast<const Environment*>(component.get())) {
+                if (!world_) world_ = world;
+            } else if (auto* light = dynamic_cast<const Light*>(component.get())) {
                 if (light->kind == "directional") {
                     if (!sun_) sun_ = light;
                 } else {
@@ -221,7 +235,9 @@ void SceneRenderer::collect(const Scene& scene, Vec3 cameraPos, Vec3 cameraForwa
         }
     }
     // Near to far for opaque (cheaper: hidden pixels fail the depth test), far to near for blending.
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    // Opaque items go by their far side, so what spreads under everything (the ground, water) comes
+    // after the road and the things standing on it, and only its uncovered pixels are shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth + a.radius < b.depth + b.radius; });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     lightList_.collect(lights_);
 }
@@ -255,7 +271,7 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
 
     Frame f;
     f.cameraPos = cameraPos;
-    f.look = readSceneLook(scene.environment, camera, sun_);
+    f.look = readSceneLook(scene.environment, camera, sun_, world_);
     f.rain = rain_;
     if (f.rain) overcastBy(f.look, f.rain->overcast, f.rain->sunlight);
     f.seconds = engine_->time().time;
@@ -488,8 +504,12 @@ void SceneRenderer::setEffectUniforms(GlProgram& program, const Material& m, con
 
 void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f) {
     GLuint current = 0;
+    const float visible = visibleDistance(f.look);
     bool additive = false;
     for (const DrawItem& item : items) {
+        const float nearest = length(item.center - f.cameraPos) - item.radius;
+        const float limit = item.renderer->drawDistance;
+        if (nearest > visible || (limit > 0 && nearest > limit)) continue;
         if (!inFrustum(f.viewProj, item.center, item.radius)) continue;
         const Material& m = item.renderer->material ? *item.renderer->material : fallback_;
         int lights = 0, taps = 0;

@@ -4,8 +4,9 @@
 // transparent meshes, rain and particles, and last the camera's speed lines
 // over it all. Each mesh is drawn with the cheapest lit shader variant that
 // shows it (see LitShaders), wet where rain falls on it; the quality level and
-// render scale come from the engine's RenderSettings every frame. It only
-// reads component state; nothing in the scene is changed.
+// render scale come from the engine's RenderSettings every frame. Meshes
+// wholly lost in the fog are not drawn at all. It only reads component state;
+// nothing in the scene is changed.
 
 #include <epoxy/gl.h>
 
@@ -32,6 +33,7 @@ namespace tw {
 
 class Camera;
 class Engine;
+class Environment;
 class Light;
 class MeshRenderer;
 class Projector;
@@ -157,6 +159,8 @@ private:
     std::vector<int> itemLights_;
     std::vector<float> lightUniforms_;
     const Light* sun_ = nullptr;
+    /// The world look of the frame: the first active Environment, if any.
+    const Environment* world_ = nullptr;
     const Rainfall* rain_ = nullptr;
     /// Where the camera was at the last game frame, to tell how fast it moves.
     Vec3 lastCameraPos_;
