@@ -36,6 +36,10 @@ std::unique_ptr<AudioDevice> AudioDevice::open(Engine& engine) {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::openLoopback(Engine& engine) {
+#ifndef ALC_SOFT_loopback
+    engine.log().error("audio: this OpenAL cannot mix into memory (ALC_SOFT_loopback)");
+    return nullptr;
+#else
     auto openDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openDevice || !renderSamples) {
@@ -55,6 +59,7 @@ std::unique_ptr<AudioDevice> AudioDevice::openLoopback(Engine& engine) {
                                  0};
     if (!audio->start(attributes)) return nullptr;
     return audio;
+#endif
 }
 
 bool AudioDevice::start(const ALCint* attributes) {

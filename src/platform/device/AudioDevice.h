@@ -99,7 +99,8 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     /// Set on a loopback device only.
-    LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
+    // alcRenderSamplesSOFT's shape, spelled here because not every OpenAL's headers have the extension.
+    void (*renderSamples_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
     std::map<const AudioClip*, ALuint> buffers_;
     std::map<const AudioSource*, Mirror> sources_;
     std::vector<ALuint> voices_;

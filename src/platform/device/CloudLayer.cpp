@@ -279,7 +279,8 @@ void CloudLayer::draw(const Mat4& rotationViewProj, const SceneLook& look, float
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glBindVertexArray(vao_);
-    glMultiDrawArrays(GL_TRIANGLES, firsts_.data(), counts_.data(), drawn_);
+    // One call a cloud: WebGL2 has no glMultiDrawArrays, and a handful of clouds costs nothing more.
+    for (int i = 0; i < drawn_; ++i) glDrawArrays(GL_TRIANGLES, firsts_[static_cast<size_t>(i)], counts_[static_cast<size_t>(i)]);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
