@@ -116,7 +116,7 @@ std::string caseName(const std::string& scene, const tw::RenderSettings& s) {
 void registerAll() {
     using Q = tw::RenderQuality;
     const tw::RenderSettings defaults;
-    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}};
+    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}, {Q::Low, 0.5f}};
     for (int level : {1, 6})
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
