@@ -22,7 +22,7 @@ struct Choice {
 
 /// A setting is either a percentage within min..max (stepped by `step` on the screen) or one of a
 /// list of choices, stored as the choice's name (text) or its number.
-struct Spec {
+struct SettingInfo {
     Setting id;
     std::string_view name;
     std::string_view label;
@@ -45,7 +45,7 @@ constexpr Choice kSpeedUnits[] = {{"kmh", "KM/H", 0}, {"mph", "MPH", 1}};
 // The bike template's fixed views, in its order, after the chase camera (view 0).
 constexpr Choice kCameraViews[] = {{"follow", "FOLLOW", 0}, {"chase", "CHASE", 1}, {"side", "SIDE", 2}, {"front", "FRONT", 3}};
 
-constexpr Spec kSpecs[kSettingCount] = {
+constexpr SettingInfo kSettingInfos[kSettingCount] = {
     {Setting::masterVolume, "masterVolume", "MASTER VOLUME", settingkeys::MasterVolume, {}, false, 0, 100, 10, 100},
     {Setting::effectsVolume, "effectsVolume", "EFFECTS VOLUME", settingkeys::EffectsVolume, {}, false, 0, 100, 10, 100},
     {Setting::musicVolume, "musicVolume", "MUSIC VOLUME", settingkeys::MusicVolume, {}, false, 0, 100, 10, 100},
@@ -63,9 +63,9 @@ constexpr Spec kSpecs[kSettingCount] = {
     {Setting::pauseOnFocusLoss, "pauseOnFocusLoss", "PAUSE ON FOCUS LOSS", settingkeys::PauseOnFocusLoss, kOffOn, false, 0, 0, 0, 1},
 };
 
-const Spec& spec(Setting setting) {
-    const Spec& s = kSpecs[static_cast<size_t>(setting)];
-    assert(s.id == setting && "kSpecs is in Setting order");
+const SettingInfo& infoOf(Setting setting) {
+    const SettingInfo& s = kSettingInfos[static_cast<size_t>(setting)];
+    assert(s.id == setting && "kSettingInfos is in Setting order");
     return s;
 }
 
@@ -133,7 +133,7 @@ void apply(Engine& engine, Setting setting, int v) {
 }
 
 void store(Engine& engine, Setting setting, int v) {
-    const Spec& s = spec(setting);
+    const SettingInfo& s = infoOf(setting);
     SettingsStore& st = engine.store();
     if (s.percent()) st.setInt(s.key, v);
     else if (s.storedAsText) st.setString(s.key, s.choices[static_cast<size_t>(v)].name);
@@ -157,16 +157,16 @@ std::optional<int> wholeNumber(std::string_view text) {
     return v;
 }
 
-std::string choiceList(const Spec& s) {
+std::string choiceList(const SettingInfo& s) {
     std::string out;
     for (const Choice& c : s.choices) out += (out.empty() ? "" : ", ") + std::string(c.name);
     return out;
 }
 
-std::string range(const Spec& s) { return std::to_string(s.min) + " to " + std::to_string(s.max); }
+std::string range(const SettingInfo& s) { return std::to_string(s.min) + " to " + std::to_string(s.max); }
 
 /// The stored value of `s`, checked: a percentage or a choice's index; the log line's reason when bad.
-std::optional<int> readStored(const SettingsStore& st, const Spec& s, std::string& shown) {
+std::optional<int> readStored(const SettingsStore& st, const SettingInfo& s, std::string& shown) {
     const std::string text = st.getString(s.key);
     const bool isText = !text.empty();
     shown = isText ? "\"" + text + "\"" : std::to_string(st.getInt(s.key));
@@ -197,32 +197,32 @@ void loadBindings(Engine& engine, InputDevice device, std::string_view key) {
 
 }  // namespace
 
-std::string_view settingName(Setting setting) { return spec(setting).name; }
+std::string_view settingName(Setting setting) { return infoOf(setting).name; }
 
-std::string_view settingLabel(Setting setting) { return spec(setting).label; }
+std::string_view settingLabel(Setting setting) { return infoOf(setting).label; }
 
-std::string_view settingKey(Setting setting) { return spec(setting).key; }
+std::string_view settingKey(Setting setting) { return infoOf(setting).key; }
 
 std::optional<Setting> parseSetting(std::string_view name) {
-    for (const Spec& s : kSpecs)
+    for (const SettingInfo& s : kSettingInfos)
         if (s.name == name) return s.id;
     return std::nullopt;
 }
 
 std::string settingValue(const Engine& engine, Setting setting) {
-    const Spec& s = spec(setting);
+    const SettingInfo& s = infoOf(setting);
     int v = current(engine, setting);
     return s.percent() ? std::to_string(v) : std::string(s.choices[static_cast<size_t>(v)].name);
 }
 
 std::string shownSettingValue(const Engine& engine, Setting setting) {
-    const Spec& s = spec(setting);
+    const SettingInfo& s = infoOf(setting);
     int v = current(engine, setting);
     return s.percent() ? std::to_string(v) + "%" : std::string(s.choices[static_cast<size_t>(v)].shown);
 }
 
 std::optional<std::string> changeSetting(Engine& engine, Setting setting, std::string_view value) {
-    const Spec& s = spec(setting);
+    const SettingInfo& s = infoOf(setting);
     if (s.percent()) {
         auto v = wholeNumber(value);
         if (!v || *v < s.min || *v > s.max)
@@ -239,7 +239,7 @@ std::optional<std::string> changeSetting(Engine& engine, Setting setting, std::s
 }
 
 void stepSetting(Engine& engine, Setting setting, int direction) {
-    const Spec& s = spec(setting);
+    const SettingInfo& s = infoOf(setting);
     const int now = current(engine, setting);
     int next = now;
     if (s.percent()) {
@@ -276,7 +276,7 @@ void resetBindings(Engine& engine) {
 void loadSettings(Engine& engine) {
     const SettingsStore& st = engine.store();
     // In Setting order: the quality level before the shadow choices it would otherwise reset.
-    for (const Spec& s : kSpecs) {
+    for (const SettingInfo& s : kSettingInfos) {
         if (!st.hasKey(s.key)) continue;
         std::string shown;
         if (auto v = readStored(st, s, shown)) {
