@@ -108,15 +108,21 @@ void configure(benchmark::internal::Benchmark* b) {
         ->ComputeStatistics("min", minimum);
 }
 
-/// Names read "Gameplay/level:1/medium/scale:100".
+/// Names read "Gameplay/level:1/medium/scale:100", or ".../low/scale:default" for the scale the window picks
+/// for its renderer when the player has picked none.
 std::string caseName(const std::string& scene, const tw::RenderSettings& s) {
-    return scene + "/" + tw::renderQualityName(s.quality) + "/scale:" + std::to_string(static_cast<int>(s.renderScale * 100 + 0.5f));
+    const std::string scale = s.renderScale ? std::to_string(static_cast<int>(*s.renderScale * 100 + 0.5f)) : "default";
+    return scene + "/" + tw::renderQualityName(s.quality) + "/scale:" + scale;
 }
 
 void registerAll() {
     using Q = tw::RenderQuality;
-    const tw::RenderSettings defaults;
-    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f}, {Q::Medium, 0.75f}, {Q::Low, 0.5f}};
+    // The default quality at the whole window's size, so these figures compare across machines and renderers.
+    const tw::RenderSettings defaults{Q::Low, 1.0f};
+    // What a player gets without touching a setting: the window's own scale for its renderer.
+    const tw::RenderSettings outOfTheBox;
+    const tw::RenderSettings gameplayCases[] = {{Q::Low, 1.0f}, {Q::Medium, 1.0f}, {Q::High, 1.0f}, {Q::Low, 0.75f},
+                                                {Q::Medium, 0.75f}, {Q::Low, 0.5f}, outOfTheBox};
     for (int level : {1, 6})
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),

@@ -25,7 +25,7 @@ bool toPixels(const std::string& s, int& out) {
 }
 
 /// A render scale within RenderSettings' limits.
-bool toScale(const std::string& s, float& out) {
+bool toScale(const std::string& s, std::optional<float>& out) {
     float v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || ptr != s.data() + s.size() || !(v >= RenderSettings::kMinScale && v <= RenderSettings::kMaxScale)) return false;

@@ -6,8 +6,9 @@
 namespace tw {
 
 float RenderSettings::scale() const {
-    if (!std::isfinite(renderScale)) return kMaxScale;
-    return std::clamp(renderScale, kMinScale, kMaxScale);
+    const float asked = renderScale.value_or(defaultScale);
+    if (!std::isfinite(asked)) return kMaxScale;
+    return std::clamp(asked, kMinScale, kMaxScale);
 }
 
 bool RenderSettings::shadowsOn() const { return shadows.value_or(qualityHasShadows(quality)); }

@@ -23,13 +23,20 @@ enum class RenderQuality {
 struct RenderSettings {
     static constexpr float kMinScale = 0.25f;
     static constexpr float kMaxScale = 1.0f;
+    /// What holds 60 frames a second at 1280 x 720 on two cores of a software rasteriser, with the
+    /// interface still sharp at the window's own size.
+    static constexpr float kSoftwareScale = 0.6f;
 
     /// Low by default: it is the level that holds 60 frames a second at 1280 x 720 on two cores of a
     /// software renderer; machines with a graphics card can afford more.
     RenderQuality quality = RenderQuality::Low;
     /// The 3D view is drawn at this fraction of the window's size and scaled up to fill it; the
-    /// interface is always drawn at the window's own size. Read through scale().
-    float renderScale = 1.0f;
+    /// interface is always drawn at the window's own size. Unset until the player or the command
+    /// line picks one; defaultScale holds until then. Read through scale().
+    std::optional<float> renderScale = std::nullopt;
+    /// The scale while none is picked. The window sets it for its renderer: a graphics card draws
+    /// the whole window, a software rasteriser kSoftwareScale of it.
+    float defaultScale = kMaxScale;
     /// Sun shadows on or off whatever the quality level draws; unset follows the level.
     std::optional<bool> shadows = std::nullopt;
     /// Texels along the sun shadow map's side (kShadowResolutions); 0 follows the level.
@@ -39,7 +46,7 @@ struct RenderSettings {
     float particleDensity = 1.0f;
     static constexpr float kMinParticleDensity = 0.25f;
 
-    /// renderScale kept within kMinScale..kMaxScale (a bad value draws at full size).
+    /// renderScale, else defaultScale, kept within kMinScale..kMaxScale (a bad value draws at full size).
     float scale() const;
     /// The sun casts shadows: the player's choice, else the quality level's.
     bool shadowsOn() const;

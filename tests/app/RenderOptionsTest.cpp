@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/CommandLine.h"
 
 namespace tw {
@@ -12,12 +14,13 @@ TEST(RenderOptionsTest, QualityAndScaleAreReadOrRefusedWithAReason) {
         std::vector<std::string> args;
         bool ok;
         RenderQuality quality;
-        float scale;
+        std::optional<float> scale;  // none: the window's own for its renderer
     };
     const Case cases[] = {
-        {{}, true, RenderQuality::Low, 1.0f},
+        {{}, true, RenderQuality::Low, std::nullopt},
         {{"--quality", "high", "--render-scale", "0.5"}, true, RenderQuality::High, 0.5f},
-        {{"--quality", "low"}, true, RenderQuality::Low, 1.0f},
+        {{"--quality", "low"}, true, RenderQuality::Low, std::nullopt},
+        {{"--render-scale", "1"}, true, RenderQuality::Low, 1.0f},
         {{"--render-scale", "0.25"}, true, RenderQuality::Low, 0.25f},
         {{"--quality", "ultra"}, false, RenderQuality::Medium, 1.0f},
         {{"--quality"}, false, RenderQuality::Medium, 1.0f},

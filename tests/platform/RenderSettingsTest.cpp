@@ -26,7 +26,16 @@ TEST(RenderSettingsTest, ScaleStaysWithinItsLimits) {
         RenderSettings s;
         s.renderScale = c.asked;
         EXPECT_EQ(s.scale(), c.used) << c.asked;
+        // Nothing picked: the window's default for its renderer, held to the same limits.
+        RenderSettings unpicked;
+        unpicked.defaultScale = c.asked;
+        EXPECT_EQ(unpicked.scale(), c.used) << c.asked;
     }
+    RenderSettings picked;
+    picked.defaultScale = RenderSettings::kSoftwareScale;
+    EXPECT_EQ(picked.scale(), RenderSettings::kSoftwareScale);
+    picked.renderScale = 1.0f;
+    EXPECT_EQ(picked.scale(), 1.0f) << "a scale the player picked wins over the window's default";
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ int runWindowed(Engine& engine, const CommandLine& options) {
         delete session;
         return 1;
     }
+    // The browser hides the driver's name from the window, so the page tells what the desktop finds out itself.
+    if (pageSoftwareGraphics()) engine.renderSettings().defaultScale = RenderSettings::kSoftwareScale;
     connectGameToDevice(engine, *session->device, options);
     // The page shows its hints by scene ("tap to start" over the splash).
     engine.sceneSetup.push_back([](Scene& scene) { pageScene(scene.name().c_str()); });

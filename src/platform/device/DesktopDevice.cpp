@@ -94,6 +94,15 @@ bool DesktopDevice::openWindow() {
             return false;
         }
     }
+    softwareRenderer_ = software;
+    if (software) {
+        // Every pixel costs processor time here: the 3D view is drawn smaller and scaled up, unless
+        // the player has picked a scale.
+        engine_.renderSettings().defaultScale = RenderSettings::kSoftwareScale;
+        engine_.log().info("window: a software renderer; the 3D view is drawn at " +
+                           std::to_string(static_cast<int>(RenderSettings::kSoftwareScale * 100 + 0.5f)) +
+                           " % of the window unless a render scale is set");
+    }
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
@@ -189,6 +198,8 @@ void DesktopDevice::render(const Scene& scene) {
     drawableSize(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene_->draw(scene, w, h);
+    // The 3D view goes to the rasteriser before the interface is sent, as the opaque world did.
+    glFlush();
     ui_->draw(scene, w, h);
     drewThisFrame_ = true;
 }

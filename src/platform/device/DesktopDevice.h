@@ -85,6 +85,8 @@ public:
     void setBillboardSource(BillboardSource source);
     /// The 3D pass, with what the last frame drew.
     const SceneRenderer& sceneRenderer() const { return *scene_; }
+    /// True when OpenGL runs on the processor (Mesa's llvmpipe and the like), not on a graphics card.
+    bool softwareRenderer() const { return softwareRenderer_; }
     /// Queues the window system's event for the window gaining or losing the focus, so the next frame
     /// takes it in as it takes a real one (scripts and tests of what focus loss does).
     void pushFocusEvent(bool focused);
@@ -124,6 +126,7 @@ private:
     bool closed_ = false;
     bool ownsRenderHook_ = false;
     bool drewThisFrame_ = false;
+    bool softwareRenderer_ = false;
 };
 
 }  // namespace tw

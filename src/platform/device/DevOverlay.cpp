@@ -146,7 +146,9 @@ void DevOverlay::drawDeveloperWindow(Engine& engine, const SceneRenderer& render
         RenderSettings& render = engine.renderSettings();
         int quality = static_cast<int>(render.quality);
         if (ImGui::Combo("quality", &quality, "low\0medium\0high\0")) render.quality = static_cast<RenderQuality>(quality);
-        ImGui::SliderFloat("render scale", &render.renderScale, RenderSettings::kMinScale, RenderSettings::kMaxScale, "%.2f");
+        float scale = render.scale();
+        if (ImGui::SliderFloat("render scale", &scale, RenderSettings::kMinScale, RenderSettings::kMaxScale, "%.2f"))
+            render.renderScale = scale;
         ImGui::Separator();
         if (scene) {
             ImGui::Text("scene \"%s\"", scene->name().c_str());

@@ -311,6 +311,9 @@ void SceneRenderer::draw(const Scene& scene, int width, int height) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawItems(opaque_, f);
+    // A software rasteriser starts on what it has been given only when told to: the opaque world is
+    // most of the frame's pixels, and its threads can shade them while this thread sends the rest.
+    glFlush();
     drawDecals(f);
     // The sky fills only what the opaque meshes left uncovered; transparent ones blend over it.
     sky_.draw(f.rotationViewProj, f.look, f.seconds);

@@ -95,6 +95,19 @@ TEST_F(RenderQualityTest, EveryLevelAndScaleDrawsTheSameScene) {
     }
 }
 
+TEST_F(RenderQualityTest, WithNoScalePickedTheWindowDrawsAtItsRenderersOwn) {
+    open("test_render");
+    const int expected = device->softwareRenderer() ? static_cast<int>(std::lround(1280 * RenderSettings::kSoftwareScale)) : 1280;
+    EXPECT_EQ(engine->renderSettings().scale(), device->softwareRenderer() ? RenderSettings::kSoftwareScale : 1.0f);
+    FrameCapture shot = device->capture();
+    EXPECT_EQ(device->sceneRenderer().stats().width, expected);
+    EXPECT_TRUE(reddish(shot.at(640, 360)));
+    // A scale the player picks wins, whatever the renderer.
+    engine->renderSettings().renderScale = 1.0f;
+    device->capture();
+    EXPECT_EQ(device->sceneRenderer().stats().width, 1280);
+}
+
 TEST_F(RenderQualityTest, ShadowsFallOnlyAtMediumAndHigh) {
     open("test_render_showcase");
     FrameCapture plain = shoot({RenderQuality::Low, 1.0f});

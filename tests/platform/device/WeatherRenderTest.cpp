@@ -41,6 +41,8 @@ protected:
         ASSERT_TRUE(engine->scenes().loadNow("test_render_showcase"));
         // No drifting clouds: two draws of one moment must differ only by what a test changes.
         engine->scene()->environment["clouds"] = {{"cover", 0}};
+        // Streak pixels are counted at the window's own size, not at a software renderer's smaller view.
+        engine->renderSettings().renderScale = 1.0f;
         DesktopOptions options;
         options.audio = false;
         options.vsync = false;
