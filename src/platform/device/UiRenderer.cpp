@@ -33,7 +33,8 @@ void main() {
 // One program per MODE (see UiRenderer::Mode), so no pixel pays for the
 // others' work: 0 colour x texture; 1 the same cut to the ellipse inside the
 // quad, with a one-pixel soft edge; 2 text, whose atlas holds coverage in
-// red; 3 a plain colour, with no texture to look up.
+// red; 3 a plain colour, with no texture to look up; 4 the ellipse of a
+// plain colour (the dial's discs), again with no look-up.
 const char* kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -46,8 +47,12 @@ void main() {
 #elif MODE == 2
     fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
 #else
+#if MODE == 4
+    vec4 c = vColor;
+#else
     vec4 c = vColor * texture(uTex, vUv);
-#if MODE == 1
+#endif
+#if MODE == 1 || MODE == 4
     float d = length(vLocal);
     float edge = fwidth(d);
     c.a *= 1.0 - smoothstep(1.0 - edge, 1.0, d);
@@ -139,7 +144,9 @@ void UiRenderer::drawImage(const CanvasElement& e) {
     if (fill <= 0.0f || image.color.a <= 0.0f) return;
     const Rect& b = e.box;
     const float rgba[4] = {image.color.r, image.color.g, image.color.b, image.color.a};
-    Mode mode = image.shape == "circle" ? Mode::Circle : image.texture ? Mode::Image : Mode::Plain;
+    // Without a texture the look-up would read the white one: the same picture, paid for on every pixel.
+    const bool circle = image.shape == "circle";
+    Mode mode = image.texture ? (circle ? Mode::Circle : Mode::Image) : (circle ? Mode::PlainCircle : Mode::Plain);
     quad(b.x, b.y, b.x + b.width * fill, b.y + b.height, 0, 0, fill, 1, rgba, b.x + b.width / 2, b.y + b.height / 2, e.angle,
          resources_->texture(image.texture), mode);
     ++elementsDrawn_;
@@ -183,7 +190,7 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
 void UiRenderer::flush() {
     if (batch_.empty()) return;
     programs_[static_cast<size_t>(batchMode_)].use();
-    if (batchMode_ != Mode::Plain) glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (batchMode_ != Mode::Plain && batchMode_ != Mode::PlainCircle) glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     batch_.clear();

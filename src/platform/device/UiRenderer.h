@@ -36,8 +36,8 @@ private:
     struct Vertex {
         float x, y, u, v, lx, ly, r, g, b, a;
     };
-    enum class Mode { Image = 0, Circle = 1, Text = 2, Plain = 3 };
-    static constexpr int kModes = 4;
+    enum class Mode { Image = 0, Circle = 1, Text = 2, Plain = 3, PlainCircle = 4 };
+    static constexpr int kModes = 5;
 
     void drawImage(const CanvasElement& e);
     void drawText(const CanvasElement& e);
