@@ -23,12 +23,12 @@ enum class RenderQuality {
 struct RenderSettings {
     static constexpr float kMinScale = 0.25f;
     static constexpr float kMaxScale = 1.0f;
-    /// What holds 60 frames a second at 1280 x 720 on two cores of a software rasteriser, with the
-    /// interface still sharp at the window's own size.
+    /// A software rasteriser's share: it pays for every pixel on the processor, and below this the
+    /// edges turn blocky (the interface stays sharp at the window's own size whatever the scale).
     static constexpr float kSoftwareScale = 0.6f;
 
-    /// Low by default: it is the level that holds 60 frames a second at 1280 x 720 on two cores of a
-    /// software renderer; machines with a graphics card can afford more.
+    /// Low by default: the cheapest level, for two cores of a software renderer; machines with a
+    /// graphics card can afford more.
     RenderQuality quality = RenderQuality::Low;
     /// The 3D view is drawn at this fraction of the window's size and scaled up to fill it; the
     /// interface is always drawn at the window's own size. Unset until the player or the command

@@ -49,7 +49,7 @@ constexpr SettingInfo kSettingInfos[kSettingCount] = {
     {Setting::masterVolume, "masterVolume", "MASTER VOLUME", settingkeys::MasterVolume, {}, false, 0, 100, 10, 100},
     {Setting::effectsVolume, "effectsVolume", "EFFECTS VOLUME", settingkeys::EffectsVolume, {}, false, 0, 100, 10, 100},
     {Setting::musicVolume, "musicVolume", "MUSIC VOLUME", settingkeys::MusicVolume, {}, false, 0, 100, 10, 100},
-    // Low is the level that holds 60 frames a second on two cores of a software renderer.
+    // Low is the cheapest level: the one for two cores of a software renderer.
     {Setting::quality, "quality", "QUALITY", settingkeys::Quality, kQualities, true, 0, 0, 0, 0},
     {Setting::shadows, "shadows", "SHADOWS", settingkeys::Shadows, kOffOn, false, 0, 0, 0, 0},
     {Setting::shadowResolution, "shadowResolution", "SHADOW DETAIL", settingkeys::ShadowResolution, kShadowSizes, false, 0, 0, 0, 1},
