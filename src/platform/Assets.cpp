@@ -82,10 +82,12 @@ void buildSphere(Mesh& m, int rings, int segments, float stretch) {
             m.uvs.push_back({u, 1.0f - v, 0});
         }
     }
+    // At the poles a ring's corners all meet: the quad there is one triangle, the other has no area.
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             int a = r * (segments + 1) + s, b = a + segments + 1;
-            m.triangles.insert(m.triangles.end(), {a, a + 1, b, a + 1, b + 1, b});
+            if (r > 0) m.triangles.insert(m.triangles.end(), {a, a + 1, b});
+            if (r + 1 < rings) m.triangles.insert(m.triangles.end(), {a + 1, b + 1, b});
         }
 }
 
