@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/device/Frustum.h"
 #include "platform/device/SceneLook.h"
 
 namespace tw {
@@ -191,19 +192,6 @@ constexpr float kDriftPerSecond = 0.0035f;
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-/// Whether a ball at `c` of radius `r` reaches inside the four side planes of `m`'s view (the near
-/// and far planes do not count: the clouds are drawn on the far plane whatever their distance).
-bool inView(const Mat4& m, Vec3 c, float r) {
-    for (int axis = 0; axis < 2; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            const Vec3 n{m.at(3, 0) + side * m.at(axis, 0), m.at(3, 1) + side * m.at(axis, 1), m.at(3, 2) + side * m.at(axis, 2)};
-            const float d = m.at(3, 3) + side * m.at(axis, 3);
-            const float len = length(n);
-            if (len > 0 && (dot(n, c) + d) / len < -r) return false;
-        }
-    return true;
-}
-
 }  // namespace
 
 CloudLayer::~CloudLayer() {
@@ -260,7 +248,7 @@ void CloudLayer::draw(const Mat4& rotationViewProj, const SceneLook& look, float
     counts_.clear();
     for (const Cloud& cloud : clouds_) {
         const Vec3 at{c * cloud.centre.x + s * cloud.centre.z, cloud.centre.y, c * cloud.centre.z - s * cloud.centre.x};
-        if (cloud.rank >= cover || !inView(rotationViewProj, at, cloud.radius)) continue;
+        if (cloud.rank >= cover || !sphereInSidePlanes(rotationViewProj, at, cloud.radius)) continue;
         firsts_.push_back(cloud.first);
         counts_.push_back(cloud.count);
     }

@@ -5,6 +5,7 @@
 #include "platform/Assets.h"
 #include "platform/GameObject.h"
 #include "platform/Projector.h"
+#include "platform/device/Frustum.h"
 
 namespace tw {
 
@@ -61,17 +62,6 @@ Mat4 transposed(const Mat4& m) {
 }
 
 }  // namespace
-
-bool sphereInFrustum(const Mat4& m, Vec3 c, float r) {
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            float a = m.at(3, 0) + side * m.at(axis, 0), b = m.at(3, 1) + side * m.at(axis, 1);
-            float cc = m.at(3, 2) + side * m.at(axis, 2), d = m.at(3, 3) + side * m.at(axis, 3);
-            float len = std::sqrt(a * a + b * b + cc * cc);
-            if (len > 0 && (a * c.x + b * c.y + cc * c.z + d) / len < -r) return false;
-        }
-    return true;
-}
 
 bool ProjectorPass::init(std::string& error) {
     if (!program_.build(kDecalVertex, kDecalFragment, error)) {

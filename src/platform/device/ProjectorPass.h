@@ -44,7 +44,4 @@ private:
     GlProgram program_;
 };
 
-/// False when the sphere lies wholly outside one of the six clip planes of `viewProj`.
-bool sphereInFrustum(const Mat4& viewProj, Vec3 center, float radius);
-
 }  // namespace tw

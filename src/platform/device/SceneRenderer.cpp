@@ -1,7 +1,7 @@
 #include "platform/device/SceneRenderer.h"
 
 // [SECTION] Shaders of the depth and sprite passes
-// [SECTION] Frustum and matrix helpers
+// [SECTION] Matrix helpers
 // [SECTION] Set-up
 // [SECTION] Collecting what to draw
 // [SECTION] One frame: shadow map, opaque meshes, sky, transparent meshes, rain, sprites, speed lines
@@ -22,6 +22,7 @@
 #include "platform/Rainfall.h"
 #include "platform/Scene.h"
 #include "platform/SpeedLines.h"
+#include "platform/device/Frustum.h"
 
 namespace tw {
 
@@ -79,7 +80,7 @@ void main() {
 )";
 
 // ---------------------------------------------------------------------------
-// [SECTION] Frustum and matrix helpers
+// [SECTION] Matrix helpers
 // ---------------------------------------------------------------------------
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -89,18 +90,6 @@ Mat4 transposed(const Mat4& m) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) t.at(r, c) = m.at(c, r);
     return t;
-}
-
-/// False when the sphere lies wholly outside one of the six clip planes of `viewProj`.
-bool inFrustum(const Mat4& m, Vec3 c, float r) {
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            float a = m.at(3, 0) + side * m.at(axis, 0), b = m.at(3, 1) + side * m.at(axis, 1);
-            float cc = m.at(3, 2) + side * m.at(axis, 2), d = m.at(3, 3) + side * m.at(axis, 3);
-            float len = std::sqrt(a * a + b * b + cc * cc);
-            if (len > 0 && (a * c.x + b * c.y + cc * c.z + d) / len < -r) return false;
-        }
-    return true;
 }
 
 float maxScale(const Mat4& m) {
@@ -341,7 +330,7 @@ void SceneRenderer::drawShadowMap(const Frame& f, Vec3 cameraForward) {
     shadow_.aim(f.cameraPos, cameraForward, f.look.sunDirection);
     shadow_.beginCasters(depth_);
     for (const DrawItem& item : opaque_) {
-        if (!item.renderer->castShadows || !inFrustum(shadow_.viewProj(), item.center, item.radius)) continue;
+        if (!item.renderer->castShadows || !sphereInFrustum(shadow_.viewProj(), item.center, item.radius)) continue;
         depth_.set("uModel", item.model);
         glBindVertexArray(item.gpu->vao);
         glDrawArrays(GL_TRIANGLES, 0, item.gpu->vertexCount);
@@ -513,7 +502,7 @@ void SceneRenderer::drawItems(const std::vector<DrawItem>& items, const Frame& f
         const float nearest = length(item.center - f.cameraPos) - item.radius;
         const float limit = item.renderer->drawDistance;
         if (nearest > visible || (limit > 0 && nearest > limit)) continue;
-        if (!inFrustum(f.viewProj, item.center, item.radius)) continue;
+        if (!sphereInFrustum(f.viewProj, item.center, item.radius)) continue;
         const Material& m = item.renderer->material ? *item.renderer->material : fallback_;
         int lights = 0, taps = 0;
         if (!m.unlit) {
