@@ -45,7 +45,7 @@ public:
     float wavelength = 300.0f;
     float ridges = 0.0f;
     int seed = 1;
-    /// Facets wholly under this height are left out (the water plane covers them); shores are
+    /// Facets wholly under this height are left out (the water covers them); shores are
     /// coloured up to `shoreHeight` above it. Far below the world when there is no water.
     float waterHeight = -1000.0f;
     /// Draws the water at `waterHeight` over the covered area where the ground dips below it
