@@ -83,8 +83,8 @@ std::string usageText() {
   --mute                no sound
   --autopilot           the bike rides itself (demos)
   --quality Q           windowed: low, medium or high (default low): how much light and shadow the 3D view draws
-  --render-scale F      windowed: draw the 3D view at F (0.25 to 1, default 1) of the window's size and scale it up;
-                        the interface stays sharp
+  --render-scale F      windowed: draw the 3D view at F (0.25 to 1) of the window's size and scale it up; the
+                        interface stays sharp (default: 1 on a graphics card, 0.5 on a software renderer)
   --assets DIR          the game's assets folder
 )";
 }

@@ -23,9 +23,11 @@ enum class RenderQuality {
 struct RenderSettings {
     static constexpr float kMinScale = 0.25f;
     static constexpr float kMaxScale = 1.0f;
-    /// A software rasteriser's share: it pays for every pixel on the processor, and below this the
-    /// edges turn blocky (the interface stays sharp at the window's own size whatever the scale).
-    static constexpr float kSoftwareScale = 0.6f;
+    /// A software rasteriser's share: it pays for every pixel on the processor. Half the window,
+    /// stretched by repeating each pixel over two by two (see SceneTarget), keeps the facets' edges
+    /// even; at 60 % the repeats fall unevenly and cost more. The interface stays sharp at the
+    /// window's own size whatever the scale.
+    static constexpr float kSoftwareScale = 0.5f;
 
     /// Low by default: the cheapest level, for two cores of a software renderer; machines with a
     /// graphics card can afford more.

@@ -115,6 +115,9 @@ bool DesktopDevice::openWindow() {
         engine_.log().error("window: the scene renderer cannot start: " + error);
         return false;
     }
+    // Blending four pixels for every window pixel is the dearest part of a scaled-up frame on the
+    // processor; the nearest pixel costs far less and keeps the facets' edges crisp.
+    scene_->setNearestStretch(softwareRenderer_);
     ui_ = std::make_unique<UiRenderer>();
     if (!ui_->init(scene_->resources(), engine_.log(), error)) {
         engine_.log().error("window: the interface renderer cannot start: " + error);

@@ -89,6 +89,8 @@ public:
     /// Where billboards come from; none are drawn without one.
     void setBillboardSource(BillboardSource source) { billboardSource_ = std::move(source); }
     GpuResources& resources() { return *resources_; }
+    /// How a view drawn below full scale is stretched over the window (see SceneTarget).
+    void setNearestStretch(bool nearest) { target_.setNearestStretch(nearest); }
 
     /// The camera that draws: the enabled main one, else the last enabled one; null when none.
     static Camera* activeCamera(const Scene& scene);

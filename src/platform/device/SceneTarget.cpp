@@ -7,7 +7,7 @@ namespace tw {
 
 namespace {
 
-// A triangle that covers the window, sampling the smaller image with linear filtering.
+// A triangle that covers the window, sampling the smaller image with the target's filter.
 const char* kBlitVertex = R"(
 out vec2 vUv;
 void main() {
@@ -61,8 +61,7 @@ bool SceneTarget::begin(int windowWidth, int windowHeight, float scale) {
             glGenTextures(1, &color_);
             glBindTexture(GL_TEXTURE_2D, color_);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            applyFilter();
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glBindTexture(GL_TEXTURE_2D, 0);
@@ -89,6 +88,22 @@ bool SceneTarget::begin(int windowWidth, int windowHeight, float scale) {
     }
     bind();
     return true;
+}
+
+void SceneTarget::setNearestStretch(bool nearest) {
+    if (nearest == nearest_) return;
+    nearest_ = nearest;
+    if (!color_) return;
+    glBindTexture(GL_TEXTURE_2D, color_);
+    applyFilter();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// For the bound texture.
+void SceneTarget::applyFilter() const {
+    const GLint filter = nearest_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 void SceneTarget::bind() const {

@@ -67,7 +67,9 @@ void main() {
 )";
 
 /// Elevations of the dome's rings, degrees: close together near the horizon, where the colour changes fastest.
-constexpr float kRings[] = {-90, -40, -20, -12, -8, -5, -3, -1.5f, 0, 1, 2.5f, 4.5f, 7, 10, 14, 19, 25, 33, 42, 52, 63, 76, 90};
+/// It stops 20 degrees down: from about 10 down it is the fog colour the view is cleared to, and the
+/// ground hides that part of the sky anyway, so drawing it would only cost pixels.
+constexpr float kRings[] = {-20, -12, -8, -5, -3, -1.5f, 0, 1, 2.5f, 4.5f, 7, 10, 14, 19, 25, 33, 42, 52, 63, 76, 90};
 constexpr int kSegments = 48;
 /// Half the side of the sun's quad in units of the direction (about 8.5 degrees): the disc has faded out by then.
 constexpr float kSunHalfSize = 0.15f;

@@ -1,5 +1,6 @@
 // The renderer's speed choices under a virtual display: every quality level
-// and render scale draws the same scene, shadows come and go with the level,
+// and render scale draws the same scene, a scaled view is stretched with the
+// renderer's filter, shadows come and go with the level,
 // point lights reach only what is in their range, the interface stays at
 // full resolution, and the sky dome fills what the meshes leave uncovered.
 
@@ -106,6 +107,27 @@ TEST_F(RenderQualityTest, WithNoScalePickedTheWindowDrawsAtItsRenderersOwn) {
     engine->renderSettings().renderScale = 1.0f;
     device->capture();
     EXPECT_EQ(device->sceneRenderer().stats().width, 1280);
+}
+
+TEST_F(RenderQualityTest, AScaledViewIsStretchedWithTheRenderersFilter) {
+    open("test_render");
+    // At a quarter scale every pixel of the view covers 4 x 4 window pixels. A software renderer
+    // repeats it over all of them; a graphics card blends neighbours, so edges shade across a block.
+    FrameCapture shot = shoot({RenderQuality::Low, 0.25f});
+    ASSERT_EQ(device->sceneRenderer().stats().width, 320);
+    int unlike = 0, edges = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const Color& c = shot.at(x, y);
+            const Color& corner = shot.at(x / 4 * 4, y / 4 * 4);
+            unlike += brightness(c) != brightness(corner) ? 1 : 0;
+            if (x % 4 == 0 && x >= 4) edges += reddish(c) != reddish(shot.at(x - 4, y)) ? 1 : 0;
+        }
+    ASSERT_GT(edges, 0) << "the scene shows no edge to stretch";
+    if (device->softwareRenderer())
+        EXPECT_EQ(unlike, 0);
+    else
+        EXPECT_GT(unlike, 0);
 }
 
 TEST_F(RenderQualityTest, ShadowsFallOnlyAtMediumAndHigh) {
