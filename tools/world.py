@@ -385,17 +385,17 @@ def terrain(track, theme, path):
 
 
 def water(track, theme, rect):
-    """The water plane over the whole ground (it draws only: the level's floor catches a fall)."""
+    """The water over the whole ground (it draws only: the level's floor catches a fall). The terrain
+    builds its mesh, only where the ground dips below it: the ground hides the rest."""
     height = water_height(track, theme)
     if height is None:
         return []
     (x0, x1, z0, z1) = rect
     centre = [round((x0 + x1) / 2, 3), round(height, 3), round((z0 + z1) / 2, 3)]
-    plane = {"name": "Water", "position": centre, "scale": r3([(x1 - x0) / 10, 1, (z1 - z0) / 10]),
-             "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane",
-                                                                "material": theme.get("water", {}).get("material", "WaterSea"),
+    sheet = {"name": "Water", "position": centre,
+             "components": [{"type": "MeshRenderer", "fields": {"material": theme.get("water", {}).get("material", "WaterSea"),
                                                                 "castShadows": False}}]}
-    return [plane]
+    return [sheet]
 
 
 def placements(track, theme, line):
@@ -479,5 +479,8 @@ def build(track, theme):
     line = centre_line(track)
     ground = terrain(track, theme, terrain_path(line))
     f = ground["components"][0]["fields"]
-    children = [ground] + water(track, theme, (f["minX"], f["maxX"], f["minZ"], f["maxZ"])) + [scenery(track, theme, line)]
+    sea = water(track, theme, (f["minX"], f["maxX"], f["minZ"], f["maxZ"]))
+    if sea:
+        f["water"] = f"Tracks/Track{track.number}/World/Water"
+    children = [ground] + sea + [scenery(track, theme, line)]
     return {"name": "World", "components": [environment(theme)], "children": children}

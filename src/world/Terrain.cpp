@@ -15,6 +15,7 @@
 #include "platform/Scene.h"
 #include "platform/physics/MeshCollider.h"
 #include "world/MeshBuilder.h"
+#include "world/WaterSheet.h"
 
 namespace tw {
 
@@ -95,6 +96,12 @@ void Terrain::build() {
     const int cellsPerPiece = std::max(1, static_cast<int>(std::lround(pieceSize / cellSize)));
     for (int pz = 0; pz * cellsPerPiece < rows_; ++pz)
         for (int px = 0; px * cellsPerPiece < columns_; ++px) buildPiece(px, pz);
+    if (water) {
+        Mesh& mesh = ownedMesh(*this, "#water");
+        buildWaterSheet(*this, waterHeight, water->transform(), mesh);
+        meshes_.push_back(&mesh);
+        water->mesh = &mesh;
+    }
 }
 
 void Terrain::measureRoadDistance() {
@@ -145,6 +152,13 @@ float Terrain::sample(const std::vector<float>& grid, float x, float z) const {
 float Terrain::heightAt(float x, float z) const {
     if (heights_.empty()) return baseHeight;
     return sample(heights_, x, z);
+}
+
+float Terrain::cellLow(int i, int j) const {
+    assert(i >= 0 && i < columns_ && j >= 0 && j < rows_ && !heights_.empty());
+    const size_t row = static_cast<size_t>(columns_ + 1);
+    const size_t k = static_cast<size_t>(j) * row + static_cast<size_t>(i);
+    return std::min({heights_[k], heights_[k + 1], heights_[k + row], heights_[k + row + 1]});
 }
 
 float Terrain::roadDistance(float x, float z) const {
@@ -242,6 +256,7 @@ void Terrain::describe(TypeBuilder<Terrain>& b) {
         .field("ridges", &Terrain::ridges)
         .field("seed", &Terrain::seed)
         .field("waterHeight", &Terrain::waterHeight)
+        .field("water", &Terrain::water)
         .field("shoreHeight", &Terrain::shoreHeight)
         .field("vergeColor", &Terrain::vergeColor)
         .field("shoreColor", &Terrain::shoreColor)

@@ -20,6 +20,8 @@
 
 namespace tw {
 
+class MeshRenderer;
+
 class Terrain : public Component {
 public:
     /// The ground covers x in minX..maxX and z in minZ..maxZ.
@@ -43,9 +45,12 @@ public:
     float wavelength = 300.0f;
     float ridges = 0.0f;
     int seed = 1;
-    /// Facets wholly under this height are left out (the water plane covers them); shores are
+    /// Facets wholly under this height are left out (the water covers them); shores are
     /// coloured up to `shoreHeight` above it. Far below the world when there is no water.
     float waterHeight = -1000.0f;
+    /// Draws the water at `waterHeight` over the covered area where the ground dips below it
+    /// (its mesh is built with the pieces); none: no water.
+    MeshRenderer* water = nullptr;
     float shoreHeight = 1.2f;
     /// Facet colours: beside the road, shore, low land, high land, steep rock, peaks.
     Color vergeColor{0.5f, 0.48f, 0.42f, 1};
@@ -78,6 +83,11 @@ public:
     float roadDistance(float x, float z) const;
     /// The pieces made so far (for tests and the scenery).
     const std::vector<GameObject*>& pieces() const { return pieces_; }
+    /// Once built: the grid of `columns()` x `rows()` cells of `cellSize` from (minX, minZ), and
+    /// the lowest of a cell's four corners (the surface over the cell lies nowhere below it).
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    float cellLow(int i, int j) const;
 
     static void describe(TypeBuilder<Terrain>& b);
 
