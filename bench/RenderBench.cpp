@@ -127,10 +127,12 @@ void registerAll() {
         for (const tw::RenderSettings& s : gameplayCases)
             configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), s).c_str(),
                                                    [level, s](benchmark::State& st) { renderGameplay(st, level, s); }));
-    // A level it rains on (streaks, splashes, the wet road and the overcast sky), and the same ride dry;
-    // out of the box in the rain too.
-    configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:3", outOfTheBox).c_str(),
-                                           [outOfTheBox](benchmark::State& st) { renderGameplay(st, 3, outOfTheBox); }));
+    // Every other level out of the box: each has its own world, weather and time of day (level 3 rains).
+    for (int level = 2; level <= 15; ++level)
+        if (level != 6)
+            configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:" + std::to_string(level), outOfTheBox).c_str(),
+                                                   [level, outOfTheBox](benchmark::State& st) { renderGameplay(st, level, outOfTheBox); }));
+    // A level it rains on (streaks, splashes, the wet road and the overcast sky), and the same ride dry.
     for (const tw::RenderSettings& s : {gameplayCases[0], gameplayCases[1]}) {
         configure(benchmark::RegisterBenchmark(caseName("Gameplay/level:3", s).c_str(),
                                                [s](benchmark::State& st) { renderGameplay(st, 3, s); }));
