@@ -11,7 +11,7 @@ class Terrain;
 class Transform;
 
 /// Fills `mesh` with the water at `height` over the built `terrain`'s area (minX..maxX, minZ..maxZ):
-/// the cells whose ground reaches below the water or lies level with it, merged into rectangles,
+/// the blocks of cells where any ground reaches below the water or lies level with it, merged into rectangles,
 /// in `space`'s local coordinates. Texture coordinates run 0..1 across the whole area, as on one sheet.
 void buildWaterSheet(const Terrain& terrain, float height, const Transform& space, Mesh& mesh);
 
